@@ -1,0 +1,143 @@
+#include "document/tag_file.h"
+
+#include "document/sheet_editing.h"
+#include "pictures/header_library.h"
+#include "pictures/picture_services.h"
+#include "shell/prompter.h"
+#include "shell/text_file.h"
+
+#include <cmath>
+
+namespace ostrel {
+namespace {
+
+const QString kTextMarker = QStringLiteral("&%$#");
+const QString kCommaEscape = QStringLiteral("#$%&");
+const QString kWideCommaEscape = QStringLiteral("##$$%%&&");
+const QString kOpenTitle = QStringLiteral("開く");
+const QString kSaveTitle = QStringLiteral("保存");
+
+constexpr int kValuesRead = 98;
+
+std::optional<bool> ReadTruth(const QString& value) {
+  if (value == u"True") return true;
+  if (value == u"False") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString EncodeFieldText(QStringView text) {
+  QString stored = kTextMarker + text;
+  stored.replace(u',', kCommaEscape);
+  stored.replace(u'，', kWideCommaEscape);
+  return stored;
+}
+
+QString DecodeFieldText(QStringView stored) {
+  QString text = stored.toString();
+  text.replace(kCommaEscape, QStringLiteral(","));
+  text.replace(kWideCommaEscape, QStringLiteral("，"));
+  text.remove(kTextMarker);
+  return text;
+}
+
+QByteArray WriteSheetFileBytes(const TagSheet& sheet) {
+  TextFileWriter writer;
+  writer.WriteTextLine(QStringLiteral("qvapp Data File"));
+  writer.WriteTextLine(sheet.headerPictureName);
+  for (const FieldStyle& style : sheet.styles) {
+    writer.WriteTextLine(style.fontName);
+    writer.WriteTextLine(style.size);
+    writer.WriteTextLine(style.bold);
+    writer.WriteTextLine(style.italic);
+    writer.WriteTextLine(style.underline);
+    writer.WriteTextLine(static_cast<double>(style.foreColor));
+  }
+  for (const Tag& tag : sheet.tags) {
+    for (const QString& text : tag.texts) writer.WriteTextLine(EncodeFieldText(text));
+  }
+  for (int i = 0; i < 10; ++i) writer.WriteEmptyLine();
+  return writer.bytes();
+}
+
+std::optional<SheetFileContents> ReadSheetFileBytes(QByteArrayView bytes) {
+  TextFileReader reader(bytes);
+  std::array<QString, kValuesRead> values;
+  for (QString& value : values) {
+    auto read = reader.ReadFieldValue();
+    if (!read) return std::nullopt;
+    value = std::move(*read);
+  }
+
+  SheetFileContents contents;
+  contents.headerPictureName = values[1];
+  for (int row = 0; row < 6; ++row) {
+    const QString* block = &values[2 + 6 * row];
+    FieldStyle& style = contents.styles[row];
+    style.fontName = block[0];
+    style.size = FieldSize(TextToNumber(block[1]));
+    const auto bold = ReadTruth(block[2]);
+    const auto italic = ReadTruth(block[3]);
+    const auto underline = ReadTruth(block[4]);
+    const double colour = RoundHalfEven(TextToNumber(block[5]));
+    if (!bold || !italic || !underline) return std::nullopt;
+    if (!(style.size > 0 && style.size <= kMaxFontSize)) return std::nullopt;
+    if (colour < 0 || colour > kWhite) return std::nullopt;
+    style.bold = *bold;
+    style.italic = *italic;
+    style.underline = *underline;
+    style.foreColor = static_cast<ColourValue>(colour);
+  }
+  for (int tag = 0; tag < kTagCount; ++tag) {
+    for (int field = 0; field < 6; ++field) {
+      contents.texts[tag][field] = DecodeFieldText(values[38 + 6 * tag + field]);
+    }
+  }
+  return contents;
+}
+
+bool SaveSheetFile(const QString& path, const TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter) {
+  // A header picture whose library file was deleted after it was chosen is put back.
+  if (sheet.headerPictureName != kNothing && HeaderLibrary::IsPlainFileName(sheet.headerPictureName) &&
+      !library.Holds(sheet.headerPictureName)) {
+    WriteBmpFile(sheet.headerPicture, library.PathOf(sheet.headerPictureName));
+  }
+  if (WriteFileAtomically(path, WriteSheetFileBytes(sheet))) return true;
+  prompter.Ask(Notice(QStringLiteral("ファイルを保存できませんでした。\r\n書き込みが禁止されているか、ディスクに空きがありません。"),
+                      kSaveTitle, MessageIcon::Error));
+  return false;
+}
+
+bool LoadSheetFile(const QString& path, TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter,
+                   SheetEditing& editing) {
+  const auto bytes = ReadFileBytes(path, kMaxTagFileBytes);
+  const auto contents = bytes ? ReadSheetFileBytes(*bytes) : std::nullopt;
+  if (!contents) {
+    prompter.Ask(Notice(QStringLiteral("このファイルは開けません。\r\n値札のデータではないか、壊れています。"),
+                        kOpenTitle, MessageIcon::Warning));
+    return false;
+  }
+
+  const QString& name = contents->headerPictureName;
+  std::optional<QImage> picture;
+  if (library.Holds(name)) picture = ReadPictureFile(library.PathOf(name), true);
+  if (picture) {
+    sheet.SetHeaderPicture(name, *picture);
+  } else {
+    if (name != kNothing) {
+      prompter.Ask(Notice(QStringLiteral("見出し画像は削除されています"), kOpenTitle, MessageIcon::Warning));
+    }
+    sheet.SetHeaderPicture(kNothing, QImage());
+  }
+
+  sheet.styles = contents->styles;
+  for (int tag = 0; tag < kTagCount; ++tag) {
+    sheet.tags[tag].texts = contents->texts[tag];
+    editing.CenterTagFields(tag);
+  }
+  editing.SelectField(0, FieldKind::TopLine);
+  return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,108 @@
+#include "printing/cups_printer_service.h"
+
+#include <QPrinterInfo>
+
+#include <cups/cups.h>
+// The driver's own paper names are what Qt knows a printer's papers by; they come from the
+// PPD, whose interface libcups marks as deprecated.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+#include <cmath>
+#include <memory>
+
+#include <unistd.h>
+
+namespace ostrel {
+namespace {
+
+struct DestDeleter {
+  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
+
+DestPtr NamedDest(const QString& name) {
+  if (name.isEmpty()) return nullptr;
+  return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+}
+
+int HundredthsToTenths(int hundredths) { return static_cast<int>(std::nearbyint(hundredths / 10.0)); }
+
+int PointsToHundredths(double points) { return static_cast<int>(std::lround(points * 2540.0 / 72.0)); }
+
+// The driver's name of the paper of this exact size (in hundredths of a millimetre), if any.
+QString DriverPaperName(const QString& printer, int widthHundredths, int heightHundredths) {
+  const char* ppdPath = cupsGetPPD(printer.toUtf8().constData());
+  if (!ppdPath) return {};
+  ppd_file_t* ppd = ppdOpenFile(ppdPath);
+  QString found;
+  if (ppd) {
+    for (int i = 0; i < ppd->num_sizes && found.isEmpty(); ++i) {
+      const ppd_size_t& size = ppd->sizes[i];
+      if (std::abs(PointsToHundredths(size.width) - widthHundredths) <= 1 &&
+          std::abs(PointsToHundredths(size.length) - heightHundredths) <= 1) {
+        found = QString::fromUtf8(size.name);
+      }
+    }
+    ppdClose(ppd);
+  }
+  unlink(ppdPath);
+  return found;
+}
+
+}  // namespace
+
+QStringList CupsPrinterService::ListPrinters() { return QPrinterInfo::availablePrinterNames(); }
+
+QString CupsPrinterService::CurrentPrinterName() {
+  return current_.isEmpty() ? QPrinterInfo::defaultPrinterName() : current_;
+}
+
+QString CupsPrinterService::CurrentPrinterPort() {
+  const DestPtr dest = NamedDest(CurrentPrinterName());
+  if (!dest) return {};
+  return QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
+}
+
+void CupsPrinterService::SetCurrentPrinter(const QString& name) { current_ = name; }
+
+std::vector<Paper> CupsPrinterService::PaperList(const QString& name, const QString&) {
+  std::vector<Paper> papers;
+  const DestPtr dest = NamedDest(name);
+  if (!dest) return papers;
+  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get());
+  if (!info) return papers;
+  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.get(), info, 0);
+  for (int i = 0; i < count && kFirstListedPaperCode + i <= 0xFFFF; ++i) {
+    cups_size_t size{};
+    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.get(), info, i, 0, &size)) continue;
+    papers.push_back(Paper{static_cast<PaperCode>(kFirstListedPaperCode + i), HundredthsToTenths(size.width),
+                           HundredthsToTenths(size.length), QString::fromUtf8(size.media)});
+  }
+  cupsFreeDestInfo(info);
+  return papers;
+}
+
+QPageSize CupsPrinterService::PageSizeFor(PaperCode code) {
+  if (code == kPaperA4) return QPageSize(QPageSize::A4);
+  const QString printer = CurrentPrinterName();
+  const DestPtr dest = NamedDest(printer);
+  cups_dinfo_t* info = dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr;
+  cups_size_t size{};
+  const bool listed = info && code >= kFirstListedPaperCode &&
+                      cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.get(), info, code - kFirstListedPaperCode, 0, &size);
+  if (info) cupsFreeDestInfo(info);
+  if (!listed) return QPageSize();
+
+  const QString driverName = DriverPaperName(printer, size.width, size.length);
+  for (const QPageSize& pageSize : QPrinterInfo::printerInfo(printer).supportedPageSizes()) {
+    if (!driverName.isEmpty() && pageSize.key() == driverName) return pageSize;
+  }
+  return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
+                   QString::fromUtf8(size.media), QPageSize::ExactMatch);
+}
+
+}  // namespace ostrel
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "printing/printer_service.h"
+
+#include <QPageSize>
+
+namespace ostrel {
+
+// The installed printers as CUPS lists them (through Qt), with the exact paper sizes from
+// libcups: Qt rounds page sizes to whole points, so 55 x 91 mm and 54.9 x 91 mm would look
+// alike through Qt alone.
+class CupsPrinterService : public PrinterService {
+ public:
+  QStringList ListPrinters() override;
+  // The default printer until another one is made current.
+  QString CurrentPrinterName() override;
+  // The printer's device address.
+  QString CurrentPrinterPort() override;
+  void SetCurrentPrinter(const QString& name) override;
+  std::vector<Paper> PaperList(const QString& name, const QString& port) override;
+
+  // The page size that prints on the paper of this code on the current printer: A4, or the very
+  // paper of the printer's list that the code names, as the printer's driver knows it.
+  QPageSize PageSizeFor(PaperCode code);
+
+ private:
+  QString current_;
+};
+
+}  // namespace ostrel

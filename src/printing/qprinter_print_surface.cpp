@@ -1,0 +1,124 @@
+#include "printing/qprinter_print_surface.h"
+
+#include "document/colour.h"
+
+#include <QFontMetricsF>
+
+namespace ostrel {
+
+QPrinterPrintSurface::QPrinterPrintSurface(PageSizeResolver pageSizeFor) : pageSizeFor_(std::move(pageSizeFor)) {}
+
+QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PageSizeResolver pageSizeFor)
+    : QPrinterPrintSurface(std::move(pageSizeFor)) {
+  printer_.setPrinterName(printerName);
+  if (!printer_.isValid()) Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
+}
+
+std::unique_ptr<QPrinterPrintSurface> QPrinterPrintSurface::ForPdfFile(const QString& path, PageSizeResolver pageSizeFor) {
+  std::unique_ptr<QPrinterPrintSurface> surface(new QPrinterPrintSurface(std::move(pageSizeFor)));
+  surface->printer_.setOutputFormat(QPrinter::PdfFormat);
+  surface->printer_.setOutputFileName(path);
+  // A PDF page has no unprintable border.
+  surface->printer_.setFullPage(true);
+  return surface;
+}
+
+void QPrinterPrintSurface::Fail(const QString& why) {
+  if (error_.isEmpty()) error_ = why;
+}
+
+void QPrinterPrintSurface::SetPaper(PaperCode code) {
+  const QPageSize size = pageSizeFor_ ? pageSizeFor_(code) : QPageSize();
+  if (!size.isValid() || !printer_.setPageSize(size)) Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
+}
+
+void QPrinterPrintSurface::SetOrientation(Orientation orientation) {
+  const auto qtOrientation = orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  if (!printer_.setPageOrientation(qtOrientation)) Fail(QStringLiteral("プリンタがこの用紙の向きに対応していません"));
+}
+
+void QPrinterPrintSurface::SetUnitsMillimetres() {
+  // Positions are always millimetres here; they are turned into device pixels as they are drawn.
+}
+
+double QPrinterPrintSurface::PageWidth() {
+  return printer_.pageLayout().paintRect(QPageLayout::Millimeter).width();
+}
+
+double QPrinterPrintSurface::PageHeight() {
+  return printer_.pageLayout().paintRect(QPageLayout::Millimeter).height();
+}
+
+QPointF QPrinterPrintSurface::ToDevice(double x, double y) const { return {ToDevice(x), ToDevice(y)}; }
+
+double QPrinterPrintSurface::ToDevice(double length) const { return length * printer_.resolution() / 25.4; }
+
+bool QPrinterPrintSurface::Begin() {
+  if (painter_.isActive()) return true;
+  if (!error_.isEmpty()) return false;
+  if (!painter_.begin(&printer_)) {
+    Fail(QStringLiteral("印刷を開始できませんでした"));
+    return false;
+  }
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter_.setBackground(Qt::white);
+  return true;
+}
+
+void QPrinterPrintSurface::SetFont(const QString& name, double points, bool bold, bool italic, bool underline) {
+  font_ = QFont(name);
+  if (points > 0) font_.setPointSizeF(points);
+  font_.setBold(bold);
+  font_.setItalic(italic);
+  font_.setUnderline(underline);
+}
+
+void QPrinterPrintSurface::SetTextColour(ColourValue colour) { textColour_ = ToQColor(colour); }
+
+void QPrinterPrintSurface::MoveTo(double x, double y) { current_ = {x, y}; }
+
+void QPrinterPrintSurface::DrawText(const QString& text) {
+  if (!Begin() || text.isEmpty()) return;
+  painter_.setFont(font_);
+  painter_.setPen(textColour_);
+  painter_.setBackgroundMode(transparentText_ ? Qt::TransparentMode : Qt::OpaqueMode);
+  const QFontMetricsF metrics(painter_.font(), &printer_);
+  const QPointF cellTopLeft = ToDevice(current_.x(), current_.y());
+  painter_.drawText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), text);
+}
+
+void QPrinterPrintSurface::SetTransparentText() { transparentText_ = true; }
+
+void QPrinterPrintSurface::DrawPicture(const QImage& picture, double x, double y, double width, double height) {
+  if (!Begin() || picture.isNull()) return;
+  painter_.drawImage(QRectF(ToDevice(x, y), QSizeF(ToDevice(width), ToDevice(height))), picture);
+}
+
+void QPrinterPrintSurface::DrawLine(double x1, double y1, double x2, double y2, ColourValue colour) {
+  if (!Begin()) return;
+  painter_.setPen(QPen(ToQColor(colour), 0));
+  painter_.drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
+  current_ = {x2, y2};
+}
+
+void QPrinterPrintSurface::LineTo(double x, double y, ColourValue colour) {
+  DrawLine(current_.x(), current_.y(), x, y, colour);
+}
+
+void QPrinterPrintSurface::FillBox(double x1, double y1, double x2, double y2, ColourValue colour) {
+  if (!Begin()) return;
+  const QRectF box = QRectF(ToDevice(x1, y1), ToDevice(x2, y2)).normalized();
+  painter_.fillRect(box, ToQColor(colour));
+  painter_.setPen(QPen(ToQColor(colour), 0));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(box);
+}
+
+bool QPrinterPrintSurface::EndDocument() {
+  if (!Begin()) return false;
+  if (!painter_.end() || printer_.printerState() == QPrinter::Error) Fail(QStringLiteral("印刷できませんでした"));
+  transparentText_ = false;
+  return error_.isEmpty();
+}
+
+}  // namespace ostrel

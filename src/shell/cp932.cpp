@@ -1,0 +1,91 @@
+#include "shell/cp932.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace ostrel {
+namespace {
+
+// One iconv conversion, opened once and reset before each use. The program has one thread
+// for its work, but tests and tools may convert from several; the mutex keeps that safe.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts input; on a sequence it cannot convert it emits `replacement` and skips the
+  // sequence, whose length `skip` tells from the input position.
+  template <typename SkipFn>
+  QByteArray Convert(QByteArrayView input, QByteArrayView replacement, SkipFn skip) {
+    std::lock_guard lock(mutex_);
+    QByteArray out;
+    if (cd_ == reinterpret_cast<iconv_t>(-1) || input.isEmpty()) return out;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.resize(input.size() * 4 + 16);
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* outPtr = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    while (inLeft > 0) {
+      if (iconv(cd_, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) break;
+      if (errno == E2BIG) {
+        const qsizetype used = outPtr - out.data();
+        out.resize(out.size() * 2);
+        outPtr = out.data() + used;
+        outLeft = static_cast<size_t>(out.size() - used);
+        continue;
+      }
+      // EILSEQ or EINVAL: an input sequence that cannot be converted or is cut short.
+      const size_t skipped = std::min(inLeft, skip(QByteArrayView(in, static_cast<qsizetype>(inLeft))));
+      in += skipped;
+      inLeft -= skipped;
+      if (outLeft < static_cast<size_t>(replacement.size())) {
+        const qsizetype used = outPtr - out.data();
+        out.resize(out.size() * 2 + replacement.size());
+        outPtr = out.data() + used;
+        outLeft = static_cast<size_t>(out.size() - used);
+      }
+      std::memcpy(outPtr, replacement.data(), static_cast<size_t>(replacement.size()));
+      outPtr += replacement.size();
+      outLeft -= static_cast<size_t>(replacement.size());
+    }
+    out.resize(outPtr - out.data());
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+  std::mutex mutex_;
+};
+
+// Length of the UTF-8 sequence that starts at the front of `rest` (at least 1).
+size_t Utf8SequenceLength(QByteArrayView rest) {
+  const auto lead = static_cast<unsigned char>(rest.front());
+  size_t length = 1;
+  if (lead >= 0xF0) length = 4;
+  else if (lead >= 0xE0) length = 3;
+  else if (lead >= 0xC0) length = 2;
+  return std::min(length, static_cast<size_t>(rest.size()));
+}
+
+}  // namespace
+
+QByteArray EncodeCp932(QStringView text) {
+  static Converter toCp932("CP932", "UTF-8");
+  return toCp932.Convert(text.toUtf8(), "?", Utf8SequenceLength);
+}
+
+QString DecodeCp932(QByteArrayView bytes) {
+  static Converter fromCp932("UTF-8", "CP932");
+  return QString::fromUtf8(fromCp932.Convert(bytes, "\xEF\xBF\xBD", [](QByteArrayView) -> size_t { return 1; }));
+}
+
+}  // namespace ostrel

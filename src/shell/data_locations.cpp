@@ -1,0 +1,76 @@
+#include "shell/data_locations.h"
+
+#include "pictures/header_library.h"
+#include "shell/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ostrel {
+namespace {
+
+bool Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+// One level only: the parent must exist.
+void CreateFolderIfMissing(const QString& path) {
+  if (!Exists(path)) QDir().mkdir(path);
+}
+
+constexpr qint64 kMaxPathFileBytes = 64 * 1024;
+
+}  // namespace
+
+QString ResolveSettingsFolder(const QString& appDataFolder, const QString& programFolder) {
+  const qsizetype slash = programFolder.lastIndexOf(u'/');
+  const QString settingsFolder = appDataFolder + (slash >= 0 ? programFolder.mid(slash) : u'/' + programFolder);
+  if (!Exists(appDataFolder)) QDir().mkpath(appDataFolder);
+  CreateFolderIfMissing(settingsFolder);
+  return settingsFolder;
+}
+
+void MigrateSettingsFile(const QString& settingsFolder) {
+  if (settingsFolder.size() < 2) return;
+  const double n = TextToNumber(settingsFolder.right(2));
+  if (n < 28) return;
+  const QString stem = settingsFolder.chopped(2);
+  QString previousSettingsFolder;
+  for (int k = 1; k <= 3; ++k) {
+    const QString candidate = stem + FormatNumber(n - k, true);
+    if (Exists(candidate)) {
+      previousSettingsFolder = candidate;
+      break;
+    }
+  }
+  if (previousSettingsFolder.isEmpty()) return;
+  const QString current = settingsFolder + QStringLiteral("/ostrel.ini");
+  const QString previous = previousSettingsFolder + QStringLiteral("/ostrel.ini");
+  if (!Exists(current) && Exists(previous)) QFile::copy(previous, current);
+}
+
+QString ResolveDataParentFolder(const QString& driveRoot) {
+  const QString pathFile = driveRoot + QStringLiteral("qvpath.txt");
+  if (!Exists(pathFile)) return driveRoot;
+  const auto bytes = ReadFileBytes(pathFile, kMaxPathFileBytes);
+  if (!bytes) return driveRoot;
+  const auto firstField = TextFileReader(*bytes).ReadFieldValue();
+  if (!firstField || !Exists(*firstField)) return driveRoot;
+  return *firstField;
+}
+
+QString ResolveDataRoot(const QString& dataParentFolder) {
+  const QString dataRoot = dataParentFolder + QStringLiteral("Ostrel_Data");
+  CreateFolderIfMissing(dataRoot);
+  return dataRoot;
+}
+
+LibraryPreparation PrepareHeaderLibrary(const QString& dataRoot) {
+  const QString library = HeaderLibrary::FolderIn(dataRoot);
+  if (Exists(library)) return LibraryPreparation::Present;
+  const QString oldLibrary = dataRoot + QStringLiteral("/画像_Data");
+  if (Exists(oldLibrary) && QDir().rename(oldLibrary, library)) return LibraryPreparation::Moved;
+  QDir().mkdir(library);
+  return LibraryPreparation::Created;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,43 @@
+#include "shell/system_services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace ostrel {
+
+QString DesktopSystemServices::AppDataFolder() {
+  const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome)) return QDir::cleanPath(configHome);
+  return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString DesktopSystemServices::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString DesktopSystemServices::ExecutableBaseName() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString DesktopSystemServices::DriveRoot() {
+  QString home = QDir::homePath();
+  if (!home.endsWith(u'/')) home += u'/';
+  return home;
+}
+
+QString DesktopSystemServices::CurrentFolder() { return QDir::currentPath(); }
+
+bool DesktopSystemServices::SetCurrentFolder(const QString& folder) { return QDir::setCurrent(folder); }
+
+void DesktopSystemServices::OpenWithSystemHandler(const QString& target) {
+  const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
+  QDesktopServices::openUrl(url);
+}
+
+bool DesktopSystemServices::StartProgram(const QString& program, const QStringList& arguments) {
+  return QProcess::startDetached(program, arguments);
+}
+
+}  // namespace ostrel

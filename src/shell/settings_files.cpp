@@ -1,0 +1,70 @@
+#include "shell/settings_files.h"
+
+#include "shell/text_file.h"
+
+#include <QFileInfo>
+
+namespace ostrel {
+namespace {
+
+constexpr qint64 kMaxSmallFileBytes = 1024 * 1024;
+
+}  // namespace
+
+QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& programFolder) {
+  const QString besideProgram = programFolder + QStringLiteral("/ostrel.ini");
+  if (QFileInfo::exists(besideProgram)) return besideProgram;
+  return settingsFolder + QStringLiteral("/ostrel.ini");
+}
+
+std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath) {
+  const auto bytes = ReadFileBytes(settingsFilePath, kMaxSmallFileBytes);
+  if (!bytes) return std::nullopt;
+  TextFileReader reader(*bytes);
+  std::optional<QString> fields[4];
+  for (auto& field : fields) {
+    field = reader.ReadFieldValue();
+    if (!field) return std::nullopt;
+  }
+  return Settings{*fields[1], FormatNumber(TextToNumber(*fields[2]), true), FormatNumber(TextToNumber(*fields[3]), true)};
+}
+
+double MarginTextToNumber(QStringView text) {
+  QString narrow = text.toString();
+  narrow.replace(u',', u'.');
+  for (QChar& c : narrow) {
+    if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) c = QChar(c.unicode() - 0xFEE0);
+    else if (c.unicode() == 0x3000) c = u' ';
+  }
+  return TextToNumber(narrow);
+}
+
+bool WriteSettingsFile(const QString& settingsFilePath, const QString& headerPictureName,
+                       const QString& leftMarginText, const QString& topMarginText) {
+  TextFileWriter writer;
+  writer.WriteEmptyLine();
+  writer.WriteTextLine(headerPictureName);
+  writer.WriteTextLine(MarginTextToNumber(leftMarginText));
+  writer.WriteTextLine(MarginTextToNumber(topMarginText));
+  for (int i = 0; i < 5; ++i) writer.WriteEmptyLine();
+  return WriteFileAtomically(settingsFilePath, writer.bytes());
+}
+
+QString PrinterNameFilePath(const QString& settingsFolder, const QString& executableBaseName) {
+  return settingsFolder + QStringLiteral("/qvprt") + executableBaseName;
+}
+
+bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& printerName) {
+  TextFileWriter writer;
+  writer.WriteTextLine(printerName);
+  for (int i = 0; i < 4; ++i) writer.WriteEmptyLine();
+  return WriteFileAtomically(printerNameFilePath, writer.bytes());
+}
+
+std::optional<QString> ReadPrinterNameFile(const QString& printerNameFilePath) {
+  const auto bytes = ReadFileBytes(printerNameFilePath, kMaxSmallFileBytes);
+  if (!bytes) return std::nullopt;
+  return TextFileReader(*bytes).ReadFieldValue();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ostrel {
+
+// What the settings file carries from one run to the next.
+struct Settings {
+  QString headerPictureName;
+  QString leftMarginText;  // as the margin box shows it: 0.5, -2, 0
+  QString topMarginText;
+};
+
+// "ostrel.ini" in the program folder when it exists there, else in the settings folder.
+QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& programFolder);
+
+// Nothing when the file is absent, cannot be read or holds fewer than four fields.
+std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath);
+
+// Writes the nine lines. False when the file could not be written.
+bool WriteSettingsFile(const QString& settingsFilePath, const QString& headerPictureName,
+                       const QString& leftMarginText, const QString& topMarginText);
+
+// A margin box's text as a number: "," becomes ".", full-width characters become half-width,
+// then the leading number is taken.
+double MarginTextToNumber(QStringView text);
+
+// "qvprt" followed by the executable's base name, in the settings folder.
+QString PrinterNameFilePath(const QString& settingsFolder, const QString& executableBaseName);
+
+bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& printerName);
+
+// Nothing when the file is absent or cannot be read.
+std::optional<QString> ReadPrinterNameFile(const QString& printerNameFilePath);
+
+}  // namespace ostrel

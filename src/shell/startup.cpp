@@ -1,0 +1,130 @@
+#include "shell/startup.h"
+
+#include "pictures/builtin_header_pictures.h"
+#include "pictures/picture_services.h"
+#include "printing/printer_service.h"
+#include "shell/fonts.h"
+#include "shell/prompter.h"
+#include "shell/settings_files.h"
+#include "shell/system_services.h"
+#include "shell/version.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+QString LibraryFileName(int number) { return QStringLiteral("%1.bmp").arg(number, 3, 10, QLatin1Char('0')); }
+
+void FillPrinterList(AppState& state, StartUpServices services) {
+  state.printers.entries = services.printers.ListPrinters();
+  if (state.printers.entries.isEmpty()) {
+    services.prompter.Ask(
+        Notice(QStringLiteral("プリンタが接続されていないか、プリンタドライバがインストールされていません"),
+               kWindowCaption, MessageIcon::Error));
+    return;
+  }
+  // The default printer's entry is marked here without being selected, so that the printer-name
+  // file still holds the remembered printer when it is read next.
+  state.printers.selected = static_cast<int>(state.printers.entries.indexOf(services.printers.CurrentPrinterName()));
+}
+
+void RestorePrinterChoice(AppState& state, StartUpServices services) {
+  if (state.printers.entries.isEmpty()) return;
+  const auto remembered = ReadPrinterNameFile(state.printerNameFilePath);
+  int choice = state.printers.selected;
+  if (remembered) {
+    const int index = static_cast<int>(state.printers.entries.indexOf(*remembered));
+    if (index >= 0) choice = index;
+  }
+  if (choice >= 0) SelectPrinter(state.printers, choice, services.printers, state.printerNameFilePath);
+}
+
+void StockNewLibrary(const HeaderLibrary& library) {
+  for (int i = 0; i < kBuiltinHeaderPictureCount; ++i) {
+    WriteBmpFile(BuiltinHeaderPicture(i), library.PathOf(LibraryFileName(i + 1)));
+  }
+}
+
+void RestoreHeaderPicture(AppState& state, const Settings& settings, Prompter& prompter) {
+  const QString& name = settings.headerPictureName;
+  if (name == kNothing) {
+    state.sheet.SetHeaderPicture(kNothing, QImage());
+    return;
+  }
+  std::optional<QImage> picture;
+  if (state.library.Holds(name)) picture = ReadPictureFile(state.library.PathOf(name), true);
+  if (picture) {
+    state.sheet.SetHeaderPicture(name, *picture);
+    return;
+  }
+  prompter.Ask(Notice(QStringLiteral("前回終了時の見出し画像は削除されています"), kWindowCaption, MessageIcon::Warning));
+  state.sheet.SetHeaderPicture(kNothing, QImage());
+}
+
+bool ProductListPresent(const AppState& state, SystemServices& system) {
+  const QDir current(system.CurrentFolder());
+  return current.exists(QStringLiteral("varnet")) && current.exists(QStringLiteral("corvana")) &&
+         QFileInfo(state.productFolder).isDir();
+}
+
+}  // namespace
+
+QString VersionText(int major, int minor) {
+  return QStringLiteral("Ver. %1.%2     ").arg(major).arg(minor, 2, 10, QLatin1Char('0'));
+}
+
+void StartUp(AppState& state, StartUpServices services) {
+  SystemServices& system = services.system;
+  const QString programFolder = system.ProgramFolder();
+
+  state.locations.settingsFolder = ResolveSettingsFolder(system.AppDataFolder(), programFolder);
+  MigrateSettingsFile(state.locations.settingsFolder);
+  state.printerNameFilePath = PrinterNameFilePath(state.locations.settingsFolder, system.ExecutableBaseName());
+
+  FillPrinterList(state, services);
+  RestorePrinterChoice(state, services);
+
+  state.applicationTitle = kWindowCaption;
+  state.versionText = VersionText(kVersionMajor, kVersionMinor);
+  state.cardWidthText = QStringLiteral("91");
+  state.cardHeightText = QStringLiteral("55");
+
+  state.locations.dataParentFolder = ResolveDataParentFolder(system.DriveRoot());
+  state.locations.dataRoot = ResolveDataRoot(state.locations.dataParentFolder);
+  state.library = HeaderLibrary(HeaderLibrary::FolderIn(state.locations.dataRoot));
+  if (PrepareHeaderLibrary(state.locations.dataRoot) == LibraryPreparation::Created) StockNewLibrary(state.library);
+  state.dataRootCaption = state.locations.dataRoot + u'/';
+
+  // The picture shown before any settings file is read matches the name it comes with.
+  state.sheet.SetHeaderPicture(LibraryFileName(1), BuiltinHeaderPicture(0));
+
+  state.fontNames = ScreenFontNames();
+  std::sort(state.fontNames.begin(), state.fontNames.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  state.sizeEntries.clear();
+  for (int size = 8; size <= 24; ++size) state.sizeEntries.append(QString::number(size));
+  state.sizeEntries << QStringLiteral("36") << QStringLiteral("48");
+
+  state.locations.settingsFilePath = ChooseSettingsFilePath(state.locations.settingsFolder, programFolder);
+  if (const auto settings = ReadSettingsFile(state.locations.settingsFilePath)) {
+    RestoreHeaderPicture(state, *settings, services.prompter);
+    state.leftMarginText = settings->leftMarginText;
+    state.topMarginText = settings->topMarginText;
+  }
+
+  ResetSheet(state.sheet, services.editing);
+
+  state.productFolder = state.locations.dataParentFolder + QStringLiteral("Varnet_Data/登録商品_Data");
+  state.productListOffered = ProductListPresent(state, system);
+}
+
+void ShutDown(const AppState& state) {
+  WriteSettingsFile(state.locations.settingsFilePath, state.sheet.headerPictureName, state.leftMarginText,
+                    state.topMarginText);
+}
+
+}  // namespace ostrel

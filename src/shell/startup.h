@@ -1,0 +1,58 @@
+#pragma once
+
+#include "document/tag_sheet.h"
+#include "pictures/header_library.h"
+#include "printing/printer_selection.h"
+#include "shell/data_locations.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ostrel {
+
+class Prompter;
+class PrinterService;
+class SheetEditing;
+class SystemServices;
+
+inline const QString kWindowCaption = QStringLiteral("Ostrel[Quenvarアプリ]");
+
+// "Ver. ", the major version, ".", the minor version as at least two digits, five blanks.
+QString VersionText(int major, int minor);
+
+// What start-up puts in place and the window shows: the sheet, the folders, the printer list,
+// the font and size lists, and the settings panel's values.
+struct AppState {
+  TagSheet sheet;
+  DataLocations locations;
+  HeaderLibrary library;
+  QString printerNameFilePath;
+  PrinterSelection printers;
+  QString applicationTitle;
+  QString versionText;
+  QString cardWidthText;   // TextMS(0)
+  QString cardHeightText;  // TextMS(1)
+  QString leftMarginText = QStringLiteral("0");
+  QString topMarginText = QStringLiteral("0");
+  QString dataRootCaption;  // the file panel's folder label
+  QStringList fontNames;    // sorted
+  QStringList sizeEntries;
+  bool productListOffered = false;
+  QString productFolder;
+};
+
+struct StartUpServices {
+  Prompter& prompter;
+  PrinterService& printers;
+  SystemServices& system;
+  SheetEditing& editing;
+};
+
+// Runs the start-up steps in their fixed order. A step that fails is passed over; the only
+// messages are "no printer" and "last header picture deleted".
+void StartUp(AppState& state, StartUpServices services);
+
+// Writes the settings file: the header picture name and the two margin texts.
+void ShutDown(const AppState& state);
+
+}  // namespace ostrel

@@ -1,0 +1,44 @@
+#include "shell/tag_cell.h"
+
+#include "document/colour.h"
+#include "document/tag_sheet.h"
+#include "editing/screen_text_measure.h"
+#include "shell/window_units.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace ostrel {
+
+TagCell::TagCell(const TagSheet& sheet, int index, QWidget* parent) : QWidget(parent), sheet_(sheet), index_(index) {
+  setFixedSize(qRound(WindowUnits::MmToPx(kTagWidthMm)), qRound(WindowUnits::MmToPx(kTagHeightMm)));
+}
+
+void TagCell::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), ToQColor(sheet_.backgroundColor));
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+  // Inside the thin border, millimetres from the drawing area's corner.
+  const double border = (kTagWidthMm - kTagInnerWidthMm) / 2;
+  const auto px = [](double mm) { return WindowUnits::MmToPx(mm); };
+  painter.translate(px(border), px(border));
+  if (!sheet_.headerPicture.isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, px(kHeaderStripWidthMm), px(kHeaderStripHeightMm)), sheet_.headerPicture);
+  }
+  const Tag& tag = sheet_.tags[index_];
+  for (const FieldKind kind : kAllFieldKinds) {
+    const QString& text = tag.text(kind);
+    if (text.isEmpty()) continue;
+    const FieldStyle& style = sheet_.style(kind);
+    const QFont font = ScreenTextMeasure::FontFor(style);
+    painter.setFont(font);
+    painter.setPen(ToQColor(style.foreColor));
+    const QFontMetricsF metrics(font);
+    painter.drawText(QPointF(px(tag.left(kind)), px(DesignOf(kind).top) + metrics.ascent()), text);
+  }
+}
+
+}  // namespace ostrel

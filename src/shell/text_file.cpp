@@ -1,0 +1,177 @@
+#include "shell/text_file.h"
+
+#include "shell/cp932.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace ostrel {
+
+double TextToNumber(QStringView text) {
+  // Gather the characters of the leading number, passing over blanks, tabs and line feeds.
+  std::string number;
+  enum class Stage { Sign, Integer, Fraction, ExponentSign, Exponent } stage = Stage::Sign;
+  bool hasDigits = false;
+  std::string exponent;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u' ' || u == u'\t' || u == u'\n') continue;
+    const bool digit = u >= u'0' && u <= u'9';
+    if (stage == Stage::Sign && (u == u'+' || u == u'-')) {
+      if (u == u'-') number += '-';
+      stage = Stage::Integer;
+    } else if ((stage == Stage::Sign || stage == Stage::Integer) && digit) {
+      number += static_cast<char>(u);
+      hasDigits = true;
+      stage = Stage::Integer;
+    } else if ((stage == Stage::Sign || stage == Stage::Integer) && u == u'.') {
+      number += '.';
+      stage = Stage::Fraction;
+    } else if (stage == Stage::Fraction && digit) {
+      number += static_cast<char>(u);
+      hasDigits = true;
+    } else if ((stage == Stage::Integer || stage == Stage::Fraction) && hasDigits && (u == u'E' || u == u'e')) {
+      stage = Stage::ExponentSign;
+    } else if (stage == Stage::ExponentSign && (u == u'+' || u == u'-')) {
+      if (u == u'-') exponent += '-';
+      stage = Stage::Exponent;
+    } else if ((stage == Stage::ExponentSign || stage == Stage::Exponent) && digit) {
+      exponent += static_cast<char>(u);
+      stage = Stage::Exponent;
+    } else {
+      break;
+    }
+  }
+  if (!hasDigits) return 0.0;
+  if (!exponent.empty() && exponent != "-") number += "e" + exponent;
+  if (number.front() == '.' || (number.size() > 1 && number[0] == '-' && number[1] == '.')) {
+    number.insert(number.front() == '-' ? 1 : 0, "0");
+  }
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || !std::isfinite(value)) return 0.0;
+  return value == 0.0 ? 0.0 : value;  // no negative zero
+}
+
+QString FormatNumber(double value, bool zeroBeforePoint) {
+  if (!std::isfinite(value) || value == 0.0) return QStringLiteral("0");
+  // Shortest digits that read back as the same double, then laid out in the usual way:
+  // plain decimals from 1E-4 up to below 1E+15, an exponent beyond.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::abs(value), std::chars_format::scientific);
+  std::string scientific(buffer, result.ptr);
+  const auto ePos = scientific.find('e');
+  std::string digits = scientific.substr(0, ePos);
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int exponent = std::stoi(scientific.substr(ePos + 1));
+
+  std::string text;
+  if (exponent >= 15 || exponent < -4) {
+    text = digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    text += exp;
+  } else if (exponent >= 0) {
+    if (static_cast<int>(digits.size()) <= exponent + 1) {
+      text = digits + std::string(static_cast<size_t>(exponent + 1) - digits.size(), '0');
+    } else {
+      text = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+    }
+  } else {
+    text = (zeroBeforePoint ? "0." : ".") + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  }
+  if (value < 0) text.insert(0, "-");
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+double RoundHalfEven(double value) { return std::nearbyint(value); }
+
+void TextFileWriter::WriteTextLine(QStringView text) {
+  bytes_ += EncodeCp932(text);
+  bytes_ += "\r\n";
+}
+
+void TextFileWriter::WriteTextLine(double number) {
+  const QString shortest = FormatNumber(number, false);
+  bytes_ += shortest.startsWith(u'-') ? "" : " ";
+  bytes_ += shortest.toLatin1();
+  bytes_ += " \r\n";
+}
+
+void TextFileWriter::WriteTextLine(bool truth) { bytes_ += truth ? "True\r\n" : "False\r\n"; }
+
+void TextFileWriter::WriteEmptyLine() { bytes_ += "\r\n"; }
+
+TextFileReader::TextFileReader(QByteArrayView bytes) : text_(DecodeCp932(bytes)) {}
+
+qsizetype TextFileReader::IndexInLine(QChar c, qsizetype from, qsizetype lineEnd) const {
+  if (from >= lineEnd) return lineEnd;
+  const qsizetype found = QStringView(text_).mid(from, lineEnd - from).indexOf(c);
+  return found < 0 ? lineEnd : from + found;
+}
+
+std::optional<QString> TextFileReader::ReadFieldValue() {
+  if (!continuesLine_ && position_ >= text_.size()) return std::nullopt;
+  qsizetype lineEnd = text_.indexOf(u"\r\n", position_);
+  if (lineEnd < 0) lineEnd = text_.size();
+  const auto finishLine = [&] {
+    position_ = lineEnd + 2;
+    continuesLine_ = false;
+  };
+
+  qsizetype pos = position_;
+  while (pos < lineEnd && text_[pos] == u' ') ++pos;
+
+  QString value;
+  if (pos < lineEnd && text_[pos] == u'"') {
+    const qsizetype close = IndexInLine(u'"', pos + 1, lineEnd);
+    value = text_.mid(pos + 1, close - pos - 1);
+    // What follows the closing quote up to the next comma belongs to no value.
+    const qsizetype comma = IndexInLine(u',', close, lineEnd);
+    if (comma < lineEnd) {
+      position_ = comma + 1;
+      continuesLine_ = true;
+    } else {
+      finishLine();
+    }
+    return value;
+  }
+
+  const qsizetype comma = IndexInLine(u',', pos, lineEnd);
+  if (comma < lineEnd) {
+    value = text_.mid(pos, comma - pos);
+    position_ = comma + 1;
+    continuesLine_ = true;
+  } else {
+    value = text_.mid(pos, lineEnd - pos);
+    finishLine();
+  }
+  return value;
+}
+
+std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (file.size() > maxBytes) return std::nullopt;
+  QByteArray bytes = file.read(maxBytes + 1);
+  if (bytes.size() > maxBytes) return std::nullopt;
+  return bytes;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ostrel {
+
+// The leading number of a text. Blanks, tabs and line feeds anywhere are ignored; an optional
+// sign, digits, an optional "." with digits and an optional exponent (E or e, an optional sign
+// and digits) are read; reading stops at the first other character. A text without a number,
+// or one whose number does not fit a double, gives 0. Only "." is a decimal point.
+double TextToNumber(QStringView text);
+
+// A number in its shortest decimal form with "." as the decimal point, as the text files and
+// the margin boxes show it: 1.5, -2, 0, 1E+20. With `zeroBeforePoint` false a magnitude below
+// one has no zero before the point (.5), as the files write it.
+QString FormatNumber(double value, bool zeroBeforePoint);
+
+// Rounds to the nearest whole number, halves to the even neighbour (10.5 gives 10).
+double RoundHalfEven(double value);
+
+// Writes a text file by the rules every file of the system follows: code page 932, CR LF after
+// every line, no byte-order mark.
+class TextFileWriter {
+ public:
+  // A text, without quotes; a character code page 932 cannot hold becomes "?".
+  void WriteTextLine(QStringView text);
+  // A number: a blank (a minus sign for a negative value), its shortest form, one blank.
+  void WriteTextLine(double number);
+  // True or False.
+  void WriteTextLine(bool truth);
+  // A line holding only its line end.
+  void WriteEmptyLine();
+
+  const QByteArray& bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
+
+// Reads the values of a text file one at a time (the file's bytes are decoded from code page
+// 932 first). Lines end with CR LF; text after the last CR LF counts as a last line.
+class TextFileReader {
+ public:
+  explicit TextFileReader(QByteArrayView bytes);
+
+  // The next value: blanks before it are skipped; a value that begins with a double quote ends
+  // at the next double quote; any other value runs to the next comma or the line's end, and
+  // after a comma the next value is read from behind it on the same line. Blanks at the end of
+  // an unquoted value are kept. Reading beyond the last line gives nothing.
+  std::optional<QString> ReadFieldValue();
+
+ private:
+  // Position of `c` from `from` on, or `lineEnd` when the line does not hold it.
+  qsizetype IndexInLine(QChar c, qsizetype from, qsizetype lineEnd) const;
+
+  QString text_;
+  qsizetype position_ = 0;        // where the next line starts, or the rest of the current one
+  bool continuesLine_ = false;    // the last value ended at a comma on the current line
+};
+
+// The whole content of a file, or nothing when it cannot be read or is larger than `maxBytes`.
+std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes);
+
+// Replaces the file only once the new content is completely written (a temporary file in the
+// same folder, then a rename). False when the file could not be written; the old one stays.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace ostrel
