@@ -28,7 +28,7 @@ std::optional<bool> ReadTruth(const QString& value) {
 }  // namespace
 
 QString EncodeFieldText(QStringView text) {
-  QString stored = kTextMarker + text;
+  QString stored = kTextMarker + text.toString();
   stored.replace(u',', kCommaEscape);
   stored.replace(u'，', kWideCommaEscape);
   return stored;

@@ -1,0 +1,49 @@
+#include "printing/cups_printer_service.h"
+#include "shell/fonts.h"
+#include "shell/main_window.h"
+#include "shell/system_services.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A termination request from the session closes the window like the user would, so the
+// settings are written on the way out.
+int signalPipe[2];
+
+void ForwardSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+void CloseOnTermination(QWidget& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  struct sigaction action {};
+  action.sa_handler = ForwardSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  ostrel::InstallFontSubstitutes();
+
+  ostrel::DesktopSystemServices system;
+  ostrel::CupsPrinterService printers;
+  ostrel::MainWindow window(printers, system);
+  window.StartUp();
+  CloseOnTermination(window);
+  window.show();
+  return application.exec();
+}
