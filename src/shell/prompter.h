@@ -18,6 +18,8 @@ struct Message {
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
   MessageAnswer defaultButton = MessageAnswer::Ok;
+
+  bool operator==(const Message&) const = default;
 };
 
 // Modal questions to the user: message boxes and the colour chooser.

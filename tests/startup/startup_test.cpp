@@ -1,0 +1,292 @@
+#include "pictures/picture_services.h"
+#include "shell/settings_files.h"
+#include "shell/startup.h"
+#include "shell/text_file.h"
+#include "support/fake_printer_service.h"
+#include "support/fake_system_services.h"
+#include "support/recording_sheet_editing.h"
+#include "support/scripted_prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using testing::FakePrinterService;
+using testing::FakeSystemServices;
+using testing::RecordingSheetEditing;
+using testing::ScriptedPrompter;
+
+const QString kNoPrinterMessage =
+    QStringLiteral("プリンタが接続されていないか、プリンタドライバがインストールされていません");
+const QString kDeletedPictureMessage = QStringLiteral("前回終了時の見出し画像は削除されています");
+
+// A machine with a home folder, a configuration folder and a program folder named Ostrel28,
+// with two printers installed unless a test says otherwise.
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    home = root.filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    QDir().mkpath(root.filePath(QStringLiteral("programs/Ostrel28")));
+    system.appDataFolder = root.filePath(QStringLiteral("config"));
+    system.programFolder = root.filePath(QStringLiteral("programs/Ostrel28"));
+    system.driveRoot = home + u'/';
+    system.currentFolder = root.filePath(QStringLiteral("programs/Ostrel28"));
+    printers.AddPrinter(QStringLiteral("Office A4"), {{2100, 2970}});
+    printers.AddPrinter(QStringLiteral("Card Printer"), {{2100, 2970}, {550, 910}});
+    printers.current = QStringLiteral("Office A4");
+  }
+
+  void Start() { StartUp(state, StartUpServices{prompter, printers, system, editing}); }
+
+  QString SettingsFolder() const { return system.appDataFolder + QStringLiteral("/Ostrel28"); }
+  QString LibraryFolder() const { return home + QStringLiteral("/Ostrel_Data/見出し画像_Data"); }
+
+  void WriteSettings(const QString& pictureName, const QString& left = QStringLiteral("0"),
+                     const QString& top = QStringLiteral("0")) {
+    QDir().mkpath(SettingsFolder());
+    ASSERT_TRUE(WriteSettingsFile(SettingsFolder() + QStringLiteral("/ostrel.ini"), pictureName, left, top));
+  }
+
+  void WriteLibraryPicture(const QString& name, QColor colour) {
+    QDir().mkpath(LibraryFolder());
+    QImage picture(40, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(WriteBmpFile(picture, LibraryFolder() + u'/' + name));
+  }
+
+  QTemporaryDir root;
+  QString home;
+  FakeSystemServices system;
+  FakePrinterService printers;
+  ScriptedPrompter prompter;
+  AppState state;
+  RecordingSheetEditing editing{&state.sheet};
+};
+
+TEST_F(StartUpTest, FirstStartCreatesFoldersAndStocksLibraryWithoutMessages) {
+  Start();
+
+  EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u'\n').toStdString();
+  EXPECT_TRUE(QFileInfo(SettingsFolder()).isDir());
+  EXPECT_EQ(state.locations.dataRoot, home + QStringLiteral("/Ostrel_Data"));
+  EXPECT_EQ(state.dataRootCaption, home + QStringLiteral("/Ostrel_Data/"));
+  const QStringList stocked = QDir(LibraryFolder()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(stocked, (QStringList{"001.bmp", "002.bmp", "003.bmp", "004.bmp", "005.bmp"}));
+  for (const QString& name : stocked) {
+    const auto picture = ReadPictureFile(LibraryFolder() + u'/' + name, false);
+    ASSERT_TRUE(picture) << name.toStdString();
+    EXPECT_EQ(picture->size(), QSize(1200, 123)) << name.toStdString();
+  }
+  // The picture shown first is the one stored under the name it comes with.
+  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
+  EXPECT_EQ(state.sheet.headerPicture.convertToFormat(QImage::Format_RGB32),
+            ReadPictureFile(LibraryFolder() + QStringLiteral("/001.bmp"), false)->convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(state.leftMarginText, QStringLiteral("0"));
+  EXPECT_EQ(state.topMarginText, QStringLiteral("0"));
+  EXPECT_EQ(state.locations.settingsFilePath, SettingsFolder() + QStringLiteral("/ostrel.ini"));
+}
+
+TEST_F(StartUpTest, FillsTheFixedValuesAndListsAndEndsWithABlankSheet) {
+  state.sheet.tags[4].texts[1] = QStringLiteral("left over");
+  Start();
+
+  EXPECT_EQ(state.versionText, QStringLiteral("Ver. 28.00     "));
+  EXPECT_EQ(state.applicationTitle, QStringLiteral("Ostrel[Quenvarアプリ]"));
+  EXPECT_EQ(state.cardWidthText, QStringLiteral("91"));
+  EXPECT_EQ(state.cardHeightText, QStringLiteral("55"));
+  EXPECT_EQ(state.sizeEntries, (QStringList{"8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+                                            "20", "21", "22", "23", "24", "36", "48"}));
+  EXPECT_TRUE(state.fontNames.contains(QStringLiteral("ＭＳ Ｐゴシック")));
+  for (qsizetype i = 1; i < state.fontNames.size(); ++i) {
+    EXPECT_LE(state.fontNames[i - 1].compare(state.fontNames[i], Qt::CaseInsensitive), 0);
+  }
+  EXPECT_TRUE(state.sheet.tags[4].texts[1].isEmpty());
+  ASSERT_FALSE(editing.selections.empty());
+  EXPECT_EQ(editing.selections.back(), std::make_pair(0, FieldKind::TopLine));
+}
+
+TEST(VersionTextTest, MinorVersionHasAtLeastTwoDigits) {
+  EXPECT_EQ(VersionText(28, 0), QStringLiteral("Ver. 28.00     "));
+  EXPECT_EQ(VersionText(28, 5), QStringLiteral("Ver. 28.05     "));
+  EXPECT_EQ(VersionText(28, 123), QStringLiteral("Ver. 28.123     "));
+}
+
+TEST_F(StartUpTest, NoPrinterShowsItsMessageOnceAndSelectsNothing) {
+  printers.printers.clear();
+  printers.current.clear();
+  Start();
+
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0], Notice(kNoPrinterMessage, QStringLiteral("Ostrel[Quenvarアプリ]"), MessageIcon::Error));
+  EXPECT_EQ(state.printers.selected, -1);
+  EXPECT_FALSE(QFile::exists(state.printerNameFilePath));
+  // Start-up went on with every later step.
+  EXPECT_EQ(state.versionText, QStringLiteral("Ver. 28.00     "));
+  EXPECT_TRUE(QFile::exists(LibraryFolder() + QStringLiteral("/005.bmp")));
+}
+
+TEST_F(StartUpTest, DefaultPrinterIsSelectedAndCheckedWhenNothingIsRemembered) {
+  printers.current = QStringLiteral("Card Printer");
+  Start();
+
+  EXPECT_EQ(state.printers.SelectedName(), QStringLiteral("Card Printer"));
+  EXPECT_EQ(state.printers.cardPaperCode, std::optional<PaperCode>(kFirstListedPaperCode + 1));
+  EXPECT_EQ(ReadPrinterNameFile(state.printerNameFilePath), std::optional<QString>(QStringLiteral("Card Printer")));
+}
+
+TEST_F(StartUpTest, RememberedPrinterComesBackAndIsMadeCurrent) {
+  QDir().mkpath(SettingsFolder());
+  ASSERT_TRUE(WritePrinterNameFile(SettingsFolder() + QStringLiteral("/qvprtostrel"), QStringLiteral("Card Printer")));
+  Start();
+
+  EXPECT_EQ(state.printerNameFilePath, SettingsFolder() + QStringLiteral("/qvprtostrel"));
+  EXPECT_EQ(state.printers.SelectedName(), QStringLiteral("Card Printer"));
+  EXPECT_EQ(printers.current, QStringLiteral("Card Printer"));
+  EXPECT_TRUE(state.printers.CardPrintOffered());
+  EXPECT_EQ(ReadPrinterNameFile(state.printerNameFilePath), std::optional<QString>(QStringLiteral("Card Printer")));
+}
+
+TEST_F(StartUpTest, RememberedPrinterMatchesOnlyByExactName) {
+  QDir().mkpath(SettingsFolder());
+  ASSERT_TRUE(WritePrinterNameFile(SettingsFolder() + QStringLiteral("/qvprtostrel"), QStringLiteral("card printer")));
+  Start();
+
+  EXPECT_EQ(state.printers.SelectedName(), QStringLiteral("Office A4"));
+  EXPECT_EQ(printers.current, QStringLiteral("Office A4"));
+  EXPECT_FALSE(state.printers.CardPrintOffered());
+}
+
+TEST_F(StartUpTest, PrinterRememberedUnderAnotherProgramNameIsNotSeen) {
+  QDir().mkpath(SettingsFolder());
+  ASSERT_TRUE(WritePrinterNameFile(SettingsFolder() + QStringLiteral("/qvprtostrel"), QStringLiteral("Card Printer")));
+  system.executableBaseName = QStringLiteral("ostrel-shop");
+  Start();
+
+  EXPECT_EQ(state.printers.SelectedName(), QStringLiteral("Office A4"));
+}
+
+TEST_F(StartUpTest, SettingsRestorePictureAndMargins) {
+  WriteLibraryPicture(QStringLiteral("007.bmp"), Qt::green);
+  WriteSettings(QStringLiteral("007.bmp"), QStringLiteral("1,5"), QStringLiteral("-2"));
+  Start();
+
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("007.bmp"));
+  EXPECT_EQ(state.sheet.headerPicture.pixelColor(0, 0), QColor(Qt::green));
+  EXPECT_EQ(state.leftMarginText, QStringLiteral("1.5"));
+  EXPECT_EQ(state.topMarginText, QStringLiteral("-2"));
+}
+
+TEST_F(StartUpTest, DeletedSettingsPictureWarnsOnceAndShutDownWritesNothingName) {
+  WriteLibraryPicture(QStringLiteral("002.bmp"), Qt::blue);
+  WriteSettings(QStringLiteral("009.bmp"));
+  Start();
+
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0], Notice(kDeletedPictureMessage, QStringLiteral("Ostrel[Quenvarアプリ]"),
+                                      MessageIcon::Warning));
+  EXPECT_EQ(state.sheet.headerPictureName, kNothing);
+  EXPECT_TRUE(state.sheet.headerPicture.isNull());
+
+  ShutDown(state);
+  EXPECT_EQ(ReadSettingsFile(state.locations.settingsFilePath)->headerPictureName, kNothing);
+}
+
+TEST_F(StartUpTest, SettingsPictureNamesThatAreNoPlainPictureCountAsDeleted) {
+  WriteLibraryPicture(QStringLiteral("broken.bmp"), Qt::red);
+  QFile broken(LibraryFolder() + QStringLiteral("/broken.bmp"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  broken.write("not a picture");
+  broken.close();
+  WriteLibraryPicture(QStringLiteral("outside.bmp"), Qt::red);
+
+  for (const QString& name : {QStringLiteral("broken.bmp"), QStringLiteral("../見出し画像_Data/outside.bmp"),
+                              QStringLiteral(".."), QString()}) {
+    SCOPED_TRACE(name.toStdString());
+    WriteSettings(name);
+    prompter.asked.clear();
+    state = AppState();
+    Start();
+    ASSERT_EQ(prompter.texts(), QStringList{kDeletedPictureMessage});
+    EXPECT_EQ(state.sheet.headerPictureName, kNothing);
+    EXPECT_TRUE(state.sheet.headerPicture.isNull());
+  }
+}
+
+TEST_F(StartUpTest, NothingInSettingsLeavesTheStripsEmptyWithoutMessage) {
+  WriteSettings(kNothing);
+  Start();
+
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(state.sheet.headerPictureName, kNothing);
+  EXPECT_TRUE(state.sheet.headerPicture.isNull());
+}
+
+TEST_F(StartUpTest, ExistingLibraryIsLeftAsItIs) {
+  WriteLibraryPicture(QStringLiteral("own.bmp"), Qt::red);
+  Start();
+
+  EXPECT_EQ(QDir(LibraryFolder()).entryList(QDir::Files), QStringList{"own.bmp"});
+}
+
+TEST_F(StartUpTest, OldLibraryIsRenamedWithItsFilesAndNotRestocked) {
+  const QString oldFolder = home + QStringLiteral("/Ostrel_Data/画像_Data");
+  QDir().mkpath(oldFolder);
+  QImage own(10, 2, QImage::Format_RGB32);
+  own.fill(Qt::cyan);
+  ASSERT_TRUE(WriteBmpFile(own, oldFolder + QStringLiteral("/001.bmp")));
+  Start();
+
+  EXPECT_FALSE(QFileInfo::exists(oldFolder));
+  EXPECT_EQ(QDir(LibraryFolder()).entryList(QDir::Files), QStringList{"001.bmp"});
+  EXPECT_EQ(ReadPictureFile(LibraryFolder() + QStringLiteral("/001.bmp"), false)->size(), QSize(10, 2));
+}
+
+TEST_F(StartUpTest, ProductListNeedsBothSiblingsAndTheirFolder) {
+  const QString current = system.currentFolder;
+  const QString products = home + QStringLiteral("/Varnet_Data/登録商品_Data");
+  struct Case {
+    bool varnet, corvana, folder, offered;
+  };
+  for (const Case c : {Case{true, true, true, true}, Case{true, false, true, false}, Case{false, true, true, false},
+                       Case{true, true, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.varnet << c.corvana << c.folder);
+    QFile::remove(current + QStringLiteral("/varnet"));
+    QFile::remove(current + QStringLiteral("/corvana"));
+    QDir(home + QStringLiteral("/Varnet_Data")).removeRecursively();
+    if (c.varnet) QFile(current + QStringLiteral("/varnet")).open(QIODevice::WriteOnly);
+    if (c.corvana) QFile(current + QStringLiteral("/corvana")).open(QIODevice::WriteOnly);
+    if (c.folder) QDir().mkpath(products);
+    state = AppState();
+    Start();
+    EXPECT_EQ(state.productListOffered, c.offered);
+    EXPECT_EQ(state.productFolder, products);
+  }
+}
+
+TEST_F(StartUpTest, ShutDownWritesTheSettingsFileWhereItWasRead) {
+  // A settings file in the program folder wins over the per-user one and is written back there.
+  WriteSettings(kNothing, QStringLiteral("3"), QStringLiteral("4"));
+  const QByteArray perUserBefore = *ReadFileBytes(SettingsFolder() + QStringLiteral("/ostrel.ini"), 1024);
+  const QString programSettings = system.programFolder + QStringLiteral("/ostrel.ini");
+  ASSERT_TRUE(WriteSettingsFile(programSettings, kNothing, QStringLiteral("7"), QStringLiteral("8")));
+  Start();
+  EXPECT_EQ(state.leftMarginText, QStringLiteral("7"));
+
+  state.leftMarginText = QStringLiteral("1,5");
+  state.topMarginText = QStringLiteral(".5");
+  ShutDown(state);
+
+  EXPECT_EQ(*ReadFileBytes(programSettings, 1024), QByteArray("\r\n**Nothing**\r\n 1.5 \r\n .5 \r\n\r\n\r\n\r\n\r\n\r\n"));
+  EXPECT_EQ(*ReadFileBytes(SettingsFolder() + QStringLiteral("/ostrel.ini"), 1024), perUserBefore);
+}
+
+}  // namespace
+}  // namespace ostrel

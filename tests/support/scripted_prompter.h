@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/prompter.h"
+
+#include <deque>
+#include <vector>
+
+namespace ostrel::testing {
+
+// Answers message boxes from a script (the default button when the script is empty) and
+// records every message exactly as it was asked.
+class ScriptedPrompter : public Prompter {
+ public:
+  MessageAnswer Ask(const Message& message) override;
+  std::optional<ColourValue> ChooseColour(ColourValue initial) override;
+
+  std::deque<MessageAnswer> answers;
+  std::deque<std::optional<ColourValue>> colours;
+  std::vector<Message> asked;
+  std::vector<ColourValue> colourRequests;
+
+  QStringList texts() const;
+};
+
+}  // namespace ostrel::testing
