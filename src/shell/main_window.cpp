@@ -148,13 +148,9 @@ void MainWindow::BuildSettingsPanel() {
   }
   textIchi_[0] = SettingBox(pictureOption_, 1560, 2160, QStringLiteral("左の余白"));
   textIchi_[1] = SettingBox(pictureOption_, 3000, 1200, QStringLiteral("上の余白"));
-  for (QLineEdit* box : textIchi_) {
-    box->setText(QStringLiteral("0"));
-    connect(box, &QLineEdit::textChanged, this, [this] {
-      state_.leftMarginText = textIchi_[0]->text();
-      state_.topMarginText = textIchi_[1]->text();
-    });
-  }
+  for (QLineEdit* box : textIchi_) box->setText(QStringLiteral("0"));
+  connect(textIchi_[0], &QLineEdit::textChanged, this, [this](const QString& text) { state_.leftMarginText = text; });
+  connect(textIchi_[1], &QLineEdit::textChanged, this, [this](const QString& text) { state_.topMarginText = text; });
   auto* frames = new QCheckBox(QStringLiteral("枠線を印刷する"), pictureOption_);
   frames->setGeometry(WindowUnits::TwipsRect(4200, 4440, 1575, 255));
   Caption(pictureOption_, QStringLiteral("長さ（縦）"), 3240, 2640);
