@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Start-up to the first shown window, for the program against a minimal Qt window, in the same
+# X server: prints the median of each over RUNS starts and their ratio.
+#   bench/startup_ratio.sh BUILD_DIR [RUNS]
+# Runs the program in a private X server and with a private CUPS server (two queues), in a
+# temporary home folder that the first start fills, so the measured starts are ordinary ones.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?build folder}" && pwd)
+runs=${2:-15}
+
+if [ -z "${OSTREL_IN_XVFB:-}" ]; then
+  OSTREL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap '"$here/../tests/cups/cups-sandbox" stop "$work/cups" >/dev/null; rm -rf "$work"' EXIT
+export CUPS_SERVER=$("$here/../tests/cups/cups-sandbox" start "$work/cups")
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME"
+
+# Milliseconds from launch until a visible window with the title shows.
+time_to_window() {
+  local title=$1; shift
+  local start end pid
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ $(( $(date +%s%N) - start )) -gt 20000000000 ]; then
+      echo "no window from $1 within 20 s" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
+  end=$(date +%s%N)
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel" >/dev/null  # first start fills the home folder
+ostrel=(); minimal=()
+for _ in $(seq "$runs"); do
+  ostrel+=("$(time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel")")
+  minimal+=("$(time_to_window 'Minimal Window' "$build/bench/minimal_window")")
+done
+o=$(printf '%s\n' "${ostrel[@]}" | median)
+m=$(printf '%s\n' "${minimal[@]}" | median)
+echo "start-up to first window, median of $runs: ostrel ${o} ms, minimal Qt window ${m} ms, ratio $(awk -v o="$o" -v m="$m" 'BEGIN { printf "%.2f", o / m }')"
