@@ -7,6 +7,7 @@
 #include "shell/text_file.h"
 
 #include <cmath>
+#include <ranges>
 
 namespace ostrel {
 namespace {
@@ -48,7 +49,7 @@ QByteArray WriteSheetFileBytes(const TagSheet& sheet) {
   writer.WriteTextLine(sheet.headerPictureName);
   for (const FieldStyle& style : sheet.styles) {
     writer.WriteTextLine(style.fontName);
-    writer.WriteTextLine(style.size);
+    writer.WriteTextLine(FieldSize(style.size));  // at most four decimal places
     writer.WriteTextLine(style.bold);
     writer.WriteTextLine(style.italic);
     writer.WriteTextLine(style.underline);
@@ -62,9 +63,13 @@ QByteArray WriteSheetFileBytes(const TagSheet& sheet) {
 }
 
 std::optional<SheetFileContents> ReadSheetFileBytes(QByteArrayView bytes) {
-  TextFileReader reader(bytes);
+  // Line 1 is passed over whole, whatever it holds: read as values, a comma or a double quote
+  // in it would shift every later line. CR LF cannot stand inside a code page 932 character.
+  const qsizetype firstLineEnd = bytes.indexOf(QByteArrayView("\r\n"));
+  if (firstLineEnd < 0) return std::nullopt;
+  TextFileReader reader(bytes.sliced(firstLineEnd + 2));
   std::array<QString, kValuesRead> values;
-  for (QString& value : values) {
+  for (QString& value : values | std::views::drop(1)) {
     auto read = reader.ReadFieldValue();
     if (!read) return std::nullopt;
     value = std::move(*read);
@@ -76,13 +81,14 @@ std::optional<SheetFileContents> ReadSheetFileBytes(QByteArrayView bytes) {
     const QString* block = &values[2 + 6 * row];
     FieldStyle& style = contents.styles[row];
     style.fontName = block[0];
-    style.size = FieldSize(TextToNumber(block[1]));
+    const double size = TextToNumber(block[1]);
+    style.size = FieldSize(size);
     const auto bold = ReadTruth(block[2]);
     const auto italic = ReadTruth(block[3]);
     const auto underline = ReadTruth(block[4]);
     const double colour = RoundHalfEven(TextToNumber(block[5]));
     if (!bold || !italic || !underline) return std::nullopt;
-    if (!(style.size > 0 && style.size <= kMaxFontSize)) return std::nullopt;
+    if (!(size <= kMaxFontSize && style.size > 0)) return std::nullopt;
     if (colour < 0 || colour > kWhite) return std::nullopt;
     style.bold = *bold;
     style.italic = *italic;

@@ -31,12 +31,12 @@ struct SheetFileContents {
   std::array<std::array<QString, 6>, kTagCount> texts;
 };
 
-// Reads a tag file's values. Nothing when the file ends before its 98th value or is no tag
-// file: a truth line that is neither True nor False, a size that is not a positive number of
-// at most kMaxFontSize points, or a colour outside 0 to 16777215.
+// Reads a tag file's values; line 1 is passed over whatever it holds. Nothing when the file
+// ends before its 98th value or is no tag file: a truth line that is neither True nor False, a
+// size that is not a positive number of at most kMaxFontSize points, or a colour outside 0 to
+// 16777215.
 std::optional<SheetFileContents> ReadSheetFileBytes(QByteArrayView bytes);
 
-inline constexpr double kMaxFontSize = 2000;
 // A tag file is a few kilobytes; anything larger than this is not read.
 inline constexpr qint64 kMaxTagFileBytes = 16 * 1024 * 1024;
 

@@ -2,6 +2,7 @@
 
 #include "document/sheet_editing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrel {
@@ -11,7 +12,9 @@ void TagSheet::SetHeaderPicture(const QString& name, const QImage& picture) {
   headerPicture = name == kNothing ? QImage() : picture;
 }
 
-double FieldSize(double points) { return std::nearbyint(points * 10000.0) / 10000.0; }
+double FieldSize(double points) {
+  return std::min(std::nearbyint(points * 10000.0) / 10000.0, kMaxFontSize);
+}
 
 FieldStyle DefaultStyle(FieldKind kind) {
   FieldStyle style;

@@ -97,7 +97,11 @@ struct TagSheet {
   void SetHeaderPicture(const QString& name, const QImage& picture);
 };
 
-// Field sizes keep at most four decimal places: a size is rounded to them when it is set.
+// The largest field size; a larger one is brought down to it.
+inline constexpr double kMaxFontSize = 2000;
+
+// Field sizes keep at most four decimal places and are at most kMaxFontSize points: a size is
+// brought to that when it is set, and when it is written, so that every saved file opens again.
 double FieldSize(double points);
 
 // The default style of a field row in a new sheet.

@@ -9,7 +9,7 @@ QString HeaderLibrary::FolderIn(const QString& dataRoot) { return dataRoot + QSt
 bool HeaderLibrary::IsPlainFileName(const QString& name) {
   if (name.isEmpty() || name == u"." || name == u"..") return false;
   for (const QChar c : name) {
-    if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) return false;
   }
   return true;
 }

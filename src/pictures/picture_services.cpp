@@ -41,17 +41,23 @@ std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon) {
     picture = reader.read();
   }
   if (picture.isNull()) return std::nullopt;
+  // A picture is so many pixels, whatever its file is called: the reader would make one whose
+  // name ends in "@2x" half as large.
+  picture.setDevicePixelRatio(1);
   return picture;
 }
 
 bool WriteBmpFile(const QImage& picture, const QString& path) {
   if (picture.isNull()) return false;
   // A BMP holds no transparency: transparent parts become white, as on the window's surfaces.
-  QImage opaque(picture.size(), QImage::Format_RGB32);
+  // Drawn pixel for pixel: a picture with a device pixel ratio would otherwise be drawn smaller.
+  QImage source = picture;
+  source.setDevicePixelRatio(1);
+  QImage opaque(source.size(), QImage::Format_RGB32);
   opaque.fill(Qt::white);
   {
     QPainter painter(&opaque);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(0, 0, source);
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);

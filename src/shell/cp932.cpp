@@ -1,5 +1,7 @@
 #include "shell/cp932.h"
 
+#include <QList>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -23,13 +25,14 @@ class Converter {
 
   // Converts input; on a sequence it cannot convert it emits `replacement` and skips the
   // sequence, whose length `skip` tells from the input position.
+  // `outputGuess` is the output size to start with; the output grows when that is too small.
   template <typename SkipFn>
-  QByteArray Convert(QByteArrayView input, QByteArrayView replacement, SkipFn skip) {
+  QByteArray Convert(QByteArrayView input, qsizetype outputGuess, QByteArrayView replacement, SkipFn skip) {
     std::lock_guard lock(mutex_);
     QByteArray out;
     if (cd_ == reinterpret_cast<iconv_t>(-1) || input.isEmpty()) return out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    out.resize(input.size() * 4 + 16);
+    out.resize(outputGuess + 16);
     char* in = const_cast<char*>(input.data());
     size_t inLeft = static_cast<size_t>(input.size());
     char* outPtr = out.data();
@@ -66,26 +69,25 @@ class Converter {
   std::mutex mutex_;
 };
 
-// Length of the UTF-8 sequence that starts at the front of `rest` (at least 1).
-size_t Utf8SequenceLength(QByteArrayView rest) {
-  const auto lead = static_cast<unsigned char>(rest.front());
-  size_t length = 1;
-  if (lead >= 0xF0) length = 4;
-  else if (lead >= 0xE0) length = 3;
-  else if (lead >= 0xC0) length = 2;
-  return std::min(length, static_cast<size_t>(rest.size()));
-}
-
 }  // namespace
 
+// The text goes in as UCS-4 (wchar_t is UCS-4 in glibc), which iconv turns into code page 932
+// in one step. From UTF-8 it would take two steps, and every character that code page 932
+// cannot hold would make iconv convert a whole block again.
+static_assert(sizeof(wchar_t) == 4);
+
 QByteArray EncodeCp932(QStringView text) {
-  static Converter toCp932("CP932", "UTF-8");
-  return toCp932.Convert(text.toUtf8(), "?", Utf8SequenceLength);
+  static Converter toCp932("CP932", "WCHAR_T");
+  const QList<uint> ucs4 = text.toUcs4();  // a lone surrogate comes as U+FFFD, which becomes "?"
+  const QByteArrayView input(reinterpret_cast<const char*>(ucs4.constData()), ucs4.size() * qsizetype(sizeof(uint)));
+  return toCp932.Convert(input, ucs4.size() * 2, "?", [](QByteArrayView) -> size_t { return sizeof(uint); });
 }
 
 QString DecodeCp932(QByteArrayView bytes) {
   static Converter fromCp932("UTF-8", "CP932");
-  return QString::fromUtf8(fromCp932.Convert(bytes, "\xEF\xBF\xBD", [](QByteArrayView) -> size_t { return 1; }));
+  // At most three UTF-8 bytes for every byte, a replacement character included.
+  return QString::fromUtf8(
+      fromCp932.Convert(bytes, bytes.size() * 3, "\xEF\xBF\xBD", [](QByteArrayView) -> size_t { return 1; }));
 }
 
 }  // namespace ostrel

@@ -10,7 +10,10 @@
 namespace ostrel {
 namespace {
 
-bool Exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+// A name holding a NUL character (from a damaged path file) names nothing.
+bool Exists(const QString& path) {
+  return !path.isEmpty() && !path.contains(QChar(0)) && QFileInfo::exists(path);
+}
 
 // One level only: the parent must exist.
 void CreateFolderIfMissing(const QString& path) {
@@ -53,8 +56,16 @@ QString ResolveDataParentFolder(const QString& driveRoot) {
   if (!Exists(pathFile)) return driveRoot;
   const auto bytes = ReadFileBytes(pathFile, kMaxPathFileBytes);
   if (!bytes) return driveRoot;
-  const auto firstField = TextFileReader(*bytes).ReadFieldValue();
-  if (!firstField || !Exists(*firstField)) return driveRoot;
+  auto firstField = TextFileReader(*bytes).ReadFieldValue();
+  if (!firstField) return driveRoot;
+  // The path file is the one file a person writes by hand, often with an editor that ends
+  // lines with a bare LF: such a line ends there too.
+  const qsizetype lineFeed = firstField->indexOf(u'\n');
+  if (lineFeed >= 0) {
+    firstField->truncate(lineFeed);
+    if (firstField->endsWith(u'\r')) firstField->chop(1);
+  }
+  if (!Exists(*firstField)) return driveRoot;
   return *firstField;
 }
 

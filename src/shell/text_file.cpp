@@ -110,47 +110,37 @@ void TextFileWriter::WriteEmptyLine() { bytes_ += "\r\n"; }
 
 TextFileReader::TextFileReader(QByteArrayView bytes) : text_(DecodeCp932(bytes)) {}
 
-qsizetype TextFileReader::IndexInLine(QChar c, qsizetype from, qsizetype lineEnd) const {
-  if (from >= lineEnd) return lineEnd;
-  const qsizetype found = QStringView(text_).mid(from, lineEnd - from).indexOf(c);
-  return found < 0 ? lineEnd : from + found;
+bool TextFileReader::AtLineEnd(qsizetype index) const {
+  return index >= text_.size() || (text_[index] == u'\r' && index + 1 < text_.size() && text_[index + 1] == u'\n');
 }
 
 std::optional<QString> TextFileReader::ReadFieldValue() {
   if (!continuesLine_ && position_ >= text_.size()) return std::nullopt;
-  qsizetype lineEnd = text_.indexOf(u"\r\n", position_);
-  if (lineEnd < 0) lineEnd = text_.size();
-  const auto finishLine = [&] {
-    position_ = lineEnd + 2;
-    continuesLine_ = false;
-  };
 
+  // One pass forward from the current position: the work done is the length of the value and
+  // of what is skipped, never the rest of the line or of the file.
   qsizetype pos = position_;
-  while (pos < lineEnd && text_[pos] == u' ') ++pos;
+  while (!AtLineEnd(pos) && text_[pos] == u' ') ++pos;
 
   QString value;
-  if (pos < lineEnd && text_[pos] == u'"') {
-    const qsizetype close = IndexInLine(u'"', pos + 1, lineEnd);
+  qsizetype stop = pos;  // the comma or the line end behind the value
+  const bool quoted = !AtLineEnd(pos) && text_[pos] == u'"';
+  if (quoted) {
+    qsizetype close = pos + 1;
+    while (!AtLineEnd(close) && text_[close] != u'"') ++close;
     value = text_.mid(pos + 1, close - pos - 1);
     // What follows the closing quote up to the next comma belongs to no value.
-    const qsizetype comma = IndexInLine(u',', close, lineEnd);
-    if (comma < lineEnd) {
-      position_ = comma + 1;
-      continuesLine_ = true;
-    } else {
-      finishLine();
-    }
-    return value;
+    stop = close;
   }
+  while (!AtLineEnd(stop) && text_[stop] != u',') ++stop;
+  if (!quoted) value = text_.mid(pos, stop - pos);
 
-  const qsizetype comma = IndexInLine(u',', pos, lineEnd);
-  if (comma < lineEnd) {
-    value = text_.mid(pos, comma - pos);
-    position_ = comma + 1;
+  if (stop < text_.size() && text_[stop] == u',') {
+    position_ = stop + 1;
     continuesLine_ = true;
   } else {
-    value = text_.mid(pos, lineEnd - pos);
-    finishLine();
+    position_ = stop + 2;  // behind the CR LF, or beyond the end on the last line
+    continuesLine_ = false;
   }
   return value;
 }
@@ -166,7 +156,8 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes) {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so that a short write (a full disk) is seen here and the old file stays.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

@@ -28,6 +28,10 @@ class TextFileWriter {
  public:
   // A text, without quotes; a character code page 932 cannot hold becomes "?".
   void WriteTextLine(QStringView text);
+  // A text given as a literal (u"..."), which would otherwise be taken for a truth value.
+  void WriteTextLine(const char16_t* text) { WriteTextLine(QStringView(text)); }
+  // A narrow literal would be taken for a truth value too, and its encoding is unknown.
+  void WriteTextLine(const char* text) = delete;
   // A number: a blank (a minus sign for a negative value), its shortest form, one blank.
   void WriteTextLine(double number);
   // True or False.
@@ -54,8 +58,8 @@ class TextFileReader {
   std::optional<QString> ReadFieldValue();
 
  private:
-  // Position of `c` from `from` on, or `lineEnd` when the line does not hold it.
-  qsizetype IndexInLine(QChar c, qsizetype from, qsizetype lineEnd) const;
+  // True at a CR LF and at the end of the text.
+  bool AtLineEnd(qsizetype index) const;
 
   QString text_;
   qsizetype position_ = 0;        // where the next line starts, or the rest of the current one

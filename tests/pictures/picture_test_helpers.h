@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+
+namespace ostrel::testing {
+
+// A picture whose every pixel differs from its neighbours, so that a shifted, scaled or
+// recoloured copy shows.
+inline QImage PatternPicture(int width, int height, int seed = 0) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      picture.setPixel(x, y, qRgb((x * 37 + seed * 11) % 256, (y * 53 + seed * 7) % 256, (x * y + seed) % 256));
+    }
+  }
+  return picture;
+}
+
+// Same size in pixels and the same colour and opacity in every pixel, whatever the formats.
+inline bool SamePixels(const QImage& a, const QImage& b) {
+  if (a.isNull() || b.isNull() || a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace ostrel::testing
