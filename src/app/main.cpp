@@ -37,6 +37,7 @@ void CloseOnTermination(QWidget& window) {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  Q_INIT_RESOURCE(resources);
   ostrel::InstallFontSubstitutes();
 
   ostrel::DesktopSystemServices system;

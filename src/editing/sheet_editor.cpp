@@ -1,20 +1,119 @@
 #include "editing/sheet_editor.h"
 
 #include "editing/centring.h"
+#include "editing/text_measure.h"
+#include "shell/prompter.h"
+#include "shell/startup.h"
 
 namespace ostrel {
+
+EditorPlacement EditorPlacementFor(int tag, FieldKind kind, double lineHeightMm) {
+  const double tagLeft = TagColumn(tag) * kTagWidthMm;
+  const double tagTop = TagRow(tag) * kTagHeightMm + 0.1;
+  EditorPlacement placement;
+  placement.top = tagTop + DesignOf(kind).top;
+  placement.left = tagLeft + kTopLineLeftMm;
+  placement.width = kind == FieldKind::BottomLine || kind == FieldKind::Price ? 40 : 80;
+  if (kind == FieldKind::Price) placement.left = tagLeft + kTagInnerWidthMm / 2;
+  placement.height = lineHeightMm;
+  return placement;
+}
+
+QString RemoveLineBreaks(const QString& text) {
+  QString cleaned = text;
+  cleaned.remove(QStringLiteral("\r\n"));
+  cleaned.remove(u'\r');
+  return cleaned;
+}
+
+FieldKind NextField(FieldKind kind) {
+  return kind == FieldKind::Price ? FieldKind::TopLine : static_cast<FieldKind>(static_cast<int>(kind) + 1);
+}
+
+void SheetEditor::Changed() {
+  if (changed) changed();
+}
 
 void SheetEditor::SelectField(int tag, FieldKind kind) {
   if (tag < 0 || tag >= kTagCount) return;
   sheet_.currentTag = tag;
   sheet_.currentField = kind;
-  if (changed) changed();
+  const QString& text = sheet_.tags[tag].text(kind);
+  editorPlacement = EditorPlacementFor(tag, kind, measure_.TextSizeMm(text, sheet_.style(kind)).height());
+  LoadStyleControls(controls, sheet_.style(kind), fontList ? *fontList : QStringList());
+  MirrorStyleToEditor();
+  if (editorText != text) CommitEditorText(text);
+  editorShown = true;
+  selectAllEditorText = true;
+  Changed();
+}
+
+void SheetEditor::MirrorStyleToEditor() {
+  editorStyle = EditorStyle(controls);
+  editorPlacement.height =
+      measure_.TextSizeMm(sheet_.tags[sheet_.currentTag].text(sheet_.currentField), sheet_.style(sheet_.currentField))
+          .height();
+  focus = FocusTarget::Editor;
 }
 
 void SheetEditor::CenterTagFields(int tag) {
   if (tag < 0 || tag >= kTagCount) return;
   ostrel::CenterTagFields(sheet_, tag, measure_);
-  if (changed) changed();
+  Changed();
+}
+
+void SheetEditor::CommitEditorText(const QString& text) {
+  editorText = RemoveLineBreaks(text);
+  sheet_.tags[sheet_.currentTag].text(sheet_.currentField) = editorText;
+  CenterTagFields(sheet_.currentTag);
+}
+
+void SheetEditor::AdvanceField() {
+  if (sheet_.currentField == FieldKind::ProductName && checkProductNumber) checkProductNumber();
+  SelectField(sheet_.currentTag, NextField(sheet_.currentField));
+}
+
+void SheetEditor::ApplyStyleToRow() {
+  ApplyStyleToField(controls, sheet_.style(sheet_.currentField), nameOnly_);
+  MirrorStyleToEditor();
+  Changed();
+}
+
+void SheetEditor::TypeSize(const QString& text) {
+  controls.sizeText = text;
+  ApplyStyleToRow();
+  focus = FocusTarget::SizeBox;
+  Changed();
+}
+
+void SheetEditor::ChooseColour(int which, Prompter& prompter) {
+  const auto chosen = prompter.ChooseColour(chooserColour);
+  if (!chosen) return;
+  chooserColour = *chosen;
+  if (which == 1) {
+    sheet_.backgroundColor = *chosen;
+    controls.backColor = *chosen;
+    Changed();
+    return;
+  }
+  controls.foreColor = *chosen;
+  ApplyStyleToRow();
+}
+
+void SheetEditor::ApplyFontNameToAllRows(Prompter& prompter) {
+  const Message question{QStringLiteral("すべての入力欄を ") + controls.fontName + QStringLiteral(" に変更しますか？"),
+                         kWindowCaption, MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes};
+  if (prompter.Ask(question) != MessageAnswer::Yes) return;
+  nameOnly_ = true;
+  const FieldKind remembered = sheet_.currentField;
+  for (const FieldKind kind : kAllFieldKinds) {
+    sheet_.currentField = kind;
+    ApplyStyleToRow();
+  }
+  sheet_.currentField = remembered;
+  nameOnly_ = false;
+  MirrorStyleToEditor();
+  Changed();
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/file_panel.h"
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "shell/message_box_prompter.h"
@@ -8,20 +9,28 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 
+class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 class QScrollBar;
+class QToolButton;
 
 namespace ostrel {
 
+class FilePanelWidget;
+class HoverMask;
 class PrinterService;
 class SystemServices;
 class TagCell;
 
-// Form1: the one window. It owns the sheet and everything start-up puts in place, and shows
-// them; every decision lives in the operations it calls.
+// Form1: the one window. It owns the sheet and everything start-up puts in place, shows them,
+// and turns its events into the operations of the editor, the panels and the toolbar.
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
@@ -34,16 +43,36 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildToolbar();
+  // Building, back to front within each container.
   void BuildSheetArea();
-  void BuildPrintPanel();
-  void BuildSettingsPanel();
+  void BuildToolbar();
   void BuildFilePanel();
+  void BuildProductList();
+  void BuildSettingsPanel();
+  void BuildPrintPanel();
+  QToolButton* CommandOption(int index, QWidget* container, const QString& picture, const QString& tooltip,
+                             double left, double top, double width, double height);
+
+  // Showing the model.
   void ShowState();
   void ShowHeaderPicture();
+  void ShowEditing();
+  void ShowStyleControls();
+  void ShowFocus();
+
+  // Events.
+  void RunToolbarCommand(int index);
+  void ShowHoverMask(int index);
+  void HideHoverMask();
+  void LayoutMainWindow();
+  void ScrollSheetArea();
+  void TagPressed(int tag, QPointF pointMm);
   void ChoosePrinter(int index);
+  void WatchButton(int index, QAbstractButton* button);
 
   PrinterService& printers_;
   SystemServices& system_;
@@ -51,22 +80,34 @@ class MainWindow : public QWidget {
   ScreenTextMeasure measure_;
   AppState state_;
   SheetEditor editor_;
+  FilePanel filePanel_;
+  bool loadingStyleControls_ = false;
 
   QWidget* pictureV_ = nullptr;       // toolbar strip
   QLabel* labelVVer0_ = nullptr;      // version title
   QComboBox* comboFont_ = nullptr;
   QComboBox* comboFS_ = nullptr;
-  QLabel* image3_ = nullptr;          // header preview
+  std::array<QToolButton*, 3> check1_{};       // bold, italic, underline
+  std::array<QPushButton*, 2> commandCo_{};    // text colour, background colour
+  QLabel* image3_ = nullptr;                   // header preview
+  QCheckBox* checkKnou_ = nullptr;
+  std::map<int, QAbstractButton*> commandOption_;
+  std::array<HoverMask*, 4> shapeCMask_{};
+  int hoverMaskIndex_ = 0;
   QScrollBar* vScroll1_ = nullptr;
-  QWidget* pictureP_ = nullptr;       // sheet area
+  QWidget* pictureP_ = nullptr;                // sheet area
   std::array<TagCell*, kTagCount> tagCells_{};
-  QWidget* picturePrt_ = nullptr;     // print panel
+  QLineEdit* textQ_ = nullptr;                 // the floating editor
+  QListWidget* file1_ = nullptr;               // registered-products list
+  FilePanelWidget* pictureM_ = nullptr;        // file panel
+  QWidget* picturePrt_ = nullptr;              // print panel
   QComboBox* comboPrt_ = nullptr;
-  QWidget* pictureOption_ = nullptr;  // settings panel
+  std::array<QToolButton*, 4> command1_{};     // print buttons, by print kind
+  QLabel* labelCard_ = nullptr;
+  QWidget* pictureOption_ = nullptr;           // settings panel
   std::array<QLineEdit*, 2> textIchi_{};
   std::array<QLineEdit*, 2> textMS_{};
-  QWidget* pictureM_ = nullptr;       // file panel
-  QLabel* labelM1_ = nullptr;         // file panel's folder label
+  QCheckBox* checkWaku_ = nullptr;
 };
 
 }  // namespace ostrel

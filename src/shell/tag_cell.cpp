@@ -6,12 +6,20 @@
 #include "shell/window_units.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace ostrel {
 
 TagCell::TagCell(const TagSheet& sheet, int index, QWidget* parent) : QWidget(parent), sheet_(sheet), index_(index) {
   setFixedSize(qRound(WindowUnits::MmToPx(kTagWidthMm)), qRound(WindowUnits::MmToPx(kTagHeightMm)));
+}
+
+double TagCell::BorderMm() { return (kTagWidthMm - kTagInnerWidthMm) / 2; }
+
+void TagCell::mousePressEvent(QMouseEvent* event) {
+  const QPointF point = event->position();
+  emit Pressed(index_, QPointF(WindowUnits::PxToMm(point.x()) - BorderMm(), WindowUnits::PxToMm(point.y()) - BorderMm()));
 }
 
 void TagCell::paintEvent(QPaintEvent*) {
@@ -21,7 +29,7 @@ void TagCell::paintEvent(QPaintEvent*) {
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 
   // Inside the thin border, millimetres from the drawing area's corner.
-  const double border = (kTagWidthMm - kTagInnerWidthMm) / 2;
+  const double border = BorderMm();
   const auto px = [](double mm) { return WindowUnits::MmToPx(mm); };
   painter.translate(px(border), px(border));
   if (!sheet_.headerPicture.isNull()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 namespace ostrel {
@@ -13,8 +14,16 @@ class TagCell : public QWidget {
  public:
   TagCell(const TagSheet& sheet, int index, QWidget* parent);
 
+  // Millimetres from the top-left corner inside the tag's thin border.
+  static double BorderMm();
+
+ signals:
+  // A mouse press, at millimetres inside the border.
+  void Pressed(int index, QPointF pointMm);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   const TagSheet& sheet_;

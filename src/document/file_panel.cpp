@@ -1,0 +1,205 @@
+#include "document/file_panel.h"
+
+#include "document/tag_file.h"
+#include "document/tag_sheet.h"
+#include "pictures/header_library.h"
+#include "shell/prompter.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <iterator>
+
+namespace ostrel {
+namespace {
+
+const QString kOpenTitle = QStringLiteral("開く");
+const QString kSaveTitle = QStringLiteral("保存");
+const QString kDeleteTitle = QStringLiteral("削除");
+
+// Full-width forms of the half-width katakana and signs U+FF61 to U+FF9F, in code order.
+constexpr char16_t kFullWidthKana[] =
+    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+static_assert(std::size(kFullWidthKana) - 1 == 0xFF9F - 0xFF61 + 1);
+
+constexpr char16_t kHalfVoicedMark = 0xFF9E;
+constexpr char16_t kHalfSemiVoicedMark = 0xFF9F;
+
+bool IsHalfWidthKana(char16_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
+
+// The voiced or semi-voiced kana for a full-width kana and a half-width sound mark, or 0
+// where there is none. Each voiced kana follows its plain one directly in the code table, each
+// semi-voiced one comes one further.
+char16_t MergeSoundMark(char16_t kana, char16_t mark) {
+  static const QStringView voiceable = u"カキクケコサシスセソタチツテトハヒフヘホ";
+  static const QStringView semiVoiceable = u"ハヒフヘホ";
+  if (mark == kHalfVoicedMark) {
+    if (kana == u'ウ') return u'ヴ';
+    if (voiceable.contains(QChar(kana))) return kana + 1;
+  } else if (mark == kHalfSemiVoicedMark) {
+    if (semiVoiceable.contains(QChar(kana))) return kana + 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+QString ToFullWidth(QStringView text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u' ') {
+      result += QChar(0x3000);
+    } else if (c == u'\\') {
+      result += QChar(0xFFE5);
+    } else if (c >= 0x21 && c <= 0x7E) {
+      result += QChar(c + 0xFEE0);
+    } else if (IsHalfWidthKana(c)) {
+      const char16_t kana = kFullWidthKana[c - 0xFF61];
+      const char16_t merged = i + 1 < text.size() ? MergeSoundMark(kana, text[i + 1].unicode()) : 0;
+      if (merged != 0) {
+        result += QChar(merged);
+        ++i;
+      } else {
+        result += QChar(kana);
+      }
+    } else {
+      result += QChar(c);
+    }
+  }
+  return result;
+}
+
+FilePanel::FilePanel(TagSheet& sheet, Prompter& prompter, SheetEditing& editing)
+    : sheet_(sheet), prompter_(prompter), editing_(editing) {}
+
+void FilePanel::SetDataRoot(const QString& dataRoot) {
+  dataRoot_ = dataRoot;
+  ReadFileList();
+  Notify();
+}
+
+void FilePanel::SetLibrary(const HeaderLibrary* library) { library_ = library; }
+
+void FilePanel::ShowFilePanel(FilePanelMode newMode) {
+  mode = newMode;
+  ReadFileList();
+  shown = true;
+  focusNameBox = true;
+  Notify();
+}
+
+void FilePanel::RunFilePanelAction() {
+  if (name.isEmpty()) return;
+  if (mode == FilePanelMode::Open) {
+    Open();
+  } else {
+    Save();
+  }
+}
+
+void FilePanel::Open() {
+  if (!HoldsFile(name)) {
+    prompter_.Ask(Notice(QStringLiteral("ファイルがありません"), kOpenTitle, MessageIcon::Warning));
+    focusNameBox = true;
+    Notify();
+    return;
+  }
+  static const HeaderLibrary noLibrary;
+  if (LoadSheetFile(PathOf(name), sheet_, library_ ? *library_ : noLibrary, prompter_, editing_)) {
+    shown = false;
+  } else {
+    // The load has said why; the panel stays for another name.
+    focusNameBox = true;
+  }
+  ReadFileList();
+  Notify();
+}
+
+void FilePanel::Save() {
+  name = ToFullWidth(name);
+  // A NUL cannot be part of a file name; such a name is left alone, as an empty one is.
+  if (name.contains(QChar(0))) {
+    Notify();
+    return;
+  }
+  if (HoldsFile(name)) {
+    const MessageAnswer answer =
+        prompter_.Ask(Message{name + QStringLiteral(" は既に存在します。上書き保存しますか？"), kSaveTitle,
+                              MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes});
+    if (answer != MessageAnswer::Yes) {
+      shown = false;
+      Notify();
+      return;
+    }
+  }
+  static const HeaderLibrary noLibrary;
+  // PathOf is empty only without a data root; the save then fails and says so.
+  if (SaveSheetFile(PathOf(name), sheet_, library_ ? *library_ : noLibrary, prompter_)) {
+    shown = false;
+  } else {
+    // The save has said why; the panel stays for another name.
+    focusNameBox = true;
+  }
+  ReadFileList();
+  Notify();
+}
+
+void FilePanel::DeleteSheetFileByName() {
+  if (name.isEmpty() || !HoldsFile(name)) return;
+  const MessageAnswer answer =
+      prompter_.Ask(Message{name + QStringLiteral(" を削除しますか？"), kDeleteTitle, MessageIcon::Warning,
+                            MessageButtons::YesNo, MessageAnswer::Yes});
+  if (answer != MessageAnswer::Yes) return;
+  // A file that cannot be deleted stays in the list; nothing more is said.
+  QFile::remove(PathOf(name));
+  ReadFileList();
+  Notify();
+}
+
+void FilePanel::ChooseListedName(const QString& listed) {
+  if (listed.isEmpty()) return;
+  name = listed;
+  focusNameBox = true;
+  Notify();
+}
+
+void FilePanel::Close() {
+  shown = false;
+  Notify();
+}
+
+void FilePanel::ReadFileList() {
+  files = dataRoot_.isEmpty() ? QStringList() : QDir(dataRoot_).entryList(QDir::Files, QDir::Name);
+}
+
+bool FilePanel::IsEntryName(const QString& candidate) {
+  return !candidate.isEmpty() && candidate != u"." && candidate != u".." && !candidate.contains(u'/') &&
+         !candidate.contains(QChar(0));
+}
+
+QString FilePanel::PathOf(const QString& entry) const {
+  if (dataRoot_.isEmpty() || !IsEntryName(entry)) return {};
+  return dataRoot_ + u'/' + entry;
+}
+
+bool FilePanel::HoldsFile(const QString& entry) const {
+  if (PathOf(entry).isEmpty()) return false;
+  // Compared with the folder's own names, so that the check is exact on any file system,
+  // also one that ignores letter case. Hidden files count: a typed name finds them.
+  return QDir(dataRoot_).entryList(QDir::Files | QDir::Hidden).contains(entry);
+}
+
+QString FilePanel::TitleCaption() const {
+  return mode == FilePanelMode::Open ? QStringLiteral("　開く") : QStringLiteral("　保存");
+}
+
+QString FilePanel::ActionCaption() const { return mode == FilePanelMode::Open ? kOpenTitle : kSaveTitle; }
+
+void FilePanel::Notify() {
+  if (viewChanged) viewChanged();
+  if (changed) changed();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+
+namespace ostrel {
+
+class HeaderLibrary;
+class Prompter;
+class SheetEditing;
+struct TagSheet;
+
+enum class FilePanelMode { Open, Save };
+
+// Every half-width character replaced by its full-width form: the blank by the ideographic
+// space, the backslash by "￥", the other printable ASCII characters by their full-width
+// forms, and half-width katakana and signs by full-width ones, a kana and a following
+// half-width voiced or semi-voiced sound mark becoming the one voiced or semi-voiced kana
+// where there is one. Every other character stays.
+QString ToFullWidth(QStringView text);
+
+// The panel in which sheet files are opened, saved and deleted by name. All sheet files lie
+// directly in the data root; the panel lists that folder and nothing else. This is the whole
+// of the panel's behaviour; its widget only shows this state and passes the user's actions in.
+class FilePanel {
+ public:
+  FilePanel(TagSheet& sheet, Prompter& prompter, SheetEditing& editing);
+
+  // Called once after start-up has resolved the data root and the picture library.
+  void SetDataRoot(const QString& dataRoot);
+  void SetLibrary(const HeaderLibrary* library);
+  const QString& dataRoot() const { return dataRoot_; }
+
+  // Sets the mode, reads the folder again and shows the panel with the name box focused.
+  void ShowFilePanel(FilePanelMode mode);
+  // The action button, and Enter in the name box: opens or saves the name in the name box.
+  void RunFilePanelAction();
+  // The delete button, in either mode; the name is taken as typed.
+  void DeleteSheetFileByName();
+  // A name chosen in the list becomes the name box's text, and the name box takes the focus.
+  void ChooseListedName(const QString& name);
+  // The panel's close button.
+  void Close();
+
+  // Reads the data root's file names into `files`.
+  void ReadFileList();
+
+  // A name that names an entry directly in the data root: not empty, not "." or "..", and
+  // without "/" or NUL. Any other name stands for a file that does not exist.
+  static bool IsEntryName(const QString& name);
+  // The full path of a name in the data root; empty for a name that is no entry name, or
+  // while there is no data root.
+  QString PathOf(const QString& name) const;
+  // True when the data root holds a file of exactly this name (letter case and width count).
+  bool HoldsFile(const QString& name) const;
+
+  QString TitleCaption() const;   // "　開く" / "　保存"
+  QString ActionCaption() const;  // "開く" / "保存"
+
+  FilePanelMode mode = FilePanelMode::Open;
+  bool shown = false;
+  QString name;             // the name box: a bare file name; kept while the panel is hidden
+  QStringList files;        // the list: files directly in the data root, by name; no hidden files, no folders
+  bool focusNameBox = false;  // the name box must take the focus with all its text selected; the widget resets it
+
+  // After every change of the panel's state; a load changes the sheet too. `viewChanged` is
+  // the panel's own widget and runs first; `changed` is for the window.
+  std::function<void()> viewChanged;
+  std::function<void()> changed;
+
+ private:
+  void Open();
+  void Save();
+  void Notify();
+
+  TagSheet& sheet_;
+  Prompter& prompter_;
+  SheetEditing& editing_;
+  const HeaderLibrary* library_ = nullptr;
+  QString dataRoot_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace ostrel {
+
+class Prompter;
+class SystemServices;
+
+inline const QString kHomePageAddress = QStringLiteral("https://www.quenvar.example/");
+inline const QString kGlyphMakerTooltip = QStringLiteral("Glyvane");
+
+// The toolbar buttons, numbered as the window's button array.
+enum ToolbarIndex {
+  kSettingsButton = 0,
+  kManualButton = 1,
+  kHomePageButton = 2,
+  kProductListButton = 3,
+  kPrintButton = 4,
+  kGlyphMakerButton = 5,
+  kSettingsCloseButton = 6,
+  kSaveButton = 9,
+  kOpenButton = 10,
+  kNewButton = 11,
+  kSameFontButton = 15,
+  kFilePanelCloseButton = 20,
+  kPrintPanelCloseButton = 21,
+};
+
+// The manual beside the program.
+QString ManualPath(const QString& programFolder);
+
+// "新規": true when the user agrees to discard the sheet (No is the default answer).
+bool ConfirmNewSheet(Prompter& prompter);
+
+// Starts the glyph maker from the program folder, which becomes the current folder; when it is
+// not installed, offers the maker's home page.
+void LaunchGlyphMaker(SystemServices& system, Prompter& prompter, int majorVersion);
+
+}  // namespace ostrel

@@ -1,0 +1,65 @@
+#include "shell/window_parts.h"
+
+#include "document/tag_sheet.h"
+#include "shell/window_units.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace ostrel {
+
+QFont WindowFont(double points) {
+  QFont font(kWindowFontName);
+  font.setPointSizeF(points);
+  return font;
+}
+
+void Paint(QWidget* widget, const QColor& background, const QColor& text) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::Base, background);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+QWidget* Panel(QWidget* parent, double left, double top, double width, double height, const QColor& background) {
+  auto* panel = new QWidget(parent);
+  panel->setGeometry(WindowUnits::TwipsRect(left, top, width, height));
+  Paint(panel, background);
+  return panel;
+}
+
+QLabel* TitleStrip(QWidget* parent, const QString& caption, double widthTwips, double heightTwips) {
+  auto* label = new QLabel(caption, parent);
+  label->setGeometry(WindowUnits::TwipsRect(0, 0, widthTwips, heightTwips));
+  label->setFont(WindowFont(12));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Paint(label, kTitleGrey, kToolbarGreen);
+  return label;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, double leftTwips, double topTwips, const QColor& colour) {
+  auto* label = new QLabel(text, parent);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->move(WindowUnits::TwipsToPx(leftTwips), WindowUnits::TwipsToPx(topTwips));
+  label->adjustSize();
+  return label;
+}
+
+QToolButton* ImageButton(QWidget* parent, const QString& picture, const QString& tooltip, double left, double top,
+                         double width, double height) {
+  auto* button = new QToolButton(parent);
+  button->setGeometry(WindowUnits::TwipsRect(left, top, width, height));
+  button->setIcon(QIcon(picture));
+  button->setIconSize(button->size() - QSize(6, 6));
+  button->setToolTip(tooltip);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+}  // namespace ostrel
