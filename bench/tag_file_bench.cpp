@@ -69,6 +69,23 @@ void BM_LoadSheetFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSheetFile)->Unit(benchmark::kMicrosecond);
 
+// The two halves of a load: reading and checking the file, and re-centring ten full tags.
+void BM_ReadSheetFileBytes(benchmark::State& state) {
+  const QByteArray bytes = WriteSheetFileBytes(FullSheet());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSheetFileBytes(bytes));
+}
+BENCHMARK(BM_ReadSheetFileBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_CenterAllTags(benchmark::State& state) {
+  TagSheet sheet = FullSheet();
+  ScreenTextMeasure measure;
+  SheetEditor editor(sheet, measure);
+  for (auto _ : state) {
+    for (int tag = 0; tag < kTagCount; ++tag) editor.CenterTagFields(tag);
+  }
+}
+BENCHMARK(BM_CenterAllTags)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char* argv[]) {

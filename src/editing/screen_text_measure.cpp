@@ -21,8 +21,21 @@ QFont ScreenTextMeasure::FontFor(const FieldStyle& style) {
   return font;
 }
 
+const QFontMetricsF& ScreenTextMeasure::MetricsFor(const FieldStyle& style) const {
+  for (const auto& [known, metrics] : metrics_) {
+    if (known.fontName == style.fontName && known.size == style.size && known.bold == style.bold &&
+        known.italic == style.italic && known.underline == style.underline) {
+      return metrics;
+    }
+  }
+  constexpr std::size_t kKept = 32;
+  if (metrics_.size() == kKept) metrics_.erase(metrics_.begin());
+  metrics_.emplace_back(style, QFontMetricsF(FontFor(style)));
+  return metrics_.back().second;
+}
+
 QSizeF ScreenTextMeasure::TextSizeMm(const QString& text, const FieldStyle& style) const {
-  const QFontMetricsF metrics(FontFor(style));
+  const QFontMetricsF& metrics = MetricsFor(style);
   const double width = text.isEmpty() ? 0.0 : metrics.horizontalAdvance(text);
   return QSizeF(width * millimetresPerPixel_, metrics.height() * millimetresPerPixel_);
 }

@@ -3,6 +3,10 @@
 #include "editing/text_measure.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+
+#include <utility>
+#include <vector>
 
 namespace ostrel {
 
@@ -16,7 +20,11 @@ class ScreenTextMeasure : public TextMeasure {
   static QFont FontFor(const FieldStyle& style);
 
  private:
+  const QFontMetricsF& MetricsFor(const FieldStyle& style) const;
+
   double millimetresPerPixel_;
+  // The six rows use a handful of styles; their metrics are kept rather than built per text.
+  mutable std::vector<std::pair<FieldStyle, QFontMetricsF>> metrics_;
 };
 
 }  // namespace ostrel
