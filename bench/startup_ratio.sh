@@ -10,7 +10,7 @@ build=$(cd "${1:?build folder}" && pwd)
 runs=${2:-15}
 
 if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-  OSTREL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -29,7 +29,7 @@ time_to_window() {
   pid=$!
   until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
     if ! kill -0 "$pid" 2>/dev/null || [ $(( $(date +%s%N) - start )) -gt 20000000000 ]; then
-      echo "no window from $1 within 20 s" >&2
+      if kill -0 "$pid" 2>/dev/null; then echo "no window from $1 within 20 s" >&2; else echo "$1 ended before its window showed" >&2; fi
       exit 1
     fi
     sleep 0.005

@@ -2,7 +2,6 @@
 
 #include <QPrinterInfo>
 
-#include <cups/cups.h>
 // The driver's own paper names are what Qt knows a printer's papers by; they come from the
 // PPD, whose interface libcups marks as deprecated.
 #pragma GCC diagnostic push
@@ -10,21 +9,17 @@
 #include <cups/ppd.h>
 
 #include <cmath>
-#include <memory>
 
 #include <unistd.h>
 
 namespace ostrel {
 namespace {
 
-struct DestDeleter {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
-
-DestPtr NamedDest(const QString& name) {
-  if (name.isEmpty()) return nullptr;
-  return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+// A printer's device name as the system lists it: the queue, and its instance after a "/".
+QString DeviceName(const cups_dest_t& dest) {
+  QString name = QString::fromUtf8(dest.name);
+  if (dest.instance) name += u'/' + QString::fromUtf8(dest.instance);
+  return name;
 }
 
 int HundredthsToTenths(int hundredths) { return static_cast<int>(std::nearbyint(hundredths / 10.0)); }
@@ -53,14 +48,41 @@ QString DriverPaperName(const QString& printer, int widthHundredths, int heightH
 
 }  // namespace
 
-QStringList CupsPrinterService::ListPrinters() { return QPrinterInfo::availablePrinterNames(); }
+CupsPrinterService::~CupsPrinterService() { cupsFreeDests(destinationCount_, destinations_); }
+
+void CupsPrinterService::RefreshDestinations() {
+  cupsFreeDests(destinationCount_, destinations_);
+  destinations_ = nullptr;
+  destinationCount_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations_);
+  listed_ = true;
+}
+
+cups_dest_t* CupsPrinterService::Destination(const QString& name) {
+  if (!listed_) RefreshDestinations();
+  for (int i = 0; i < destinationCount_; ++i) {
+    if (DeviceName(destinations_[i]) == name) return &destinations_[i];
+  }
+  return nullptr;
+}
+
+QStringList CupsPrinterService::ListPrinters() {
+  RefreshDestinations();
+  QStringList names;
+  for (int i = 0; i < destinationCount_; ++i) names << DeviceName(destinations_[i]);
+  return names;
+}
 
 QString CupsPrinterService::CurrentPrinterName() {
-  return current_.isEmpty() ? QPrinterInfo::defaultPrinterName() : current_;
+  if (!current_.isEmpty()) return current_;
+  if (!listed_) RefreshDestinations();
+  for (int i = 0; i < destinationCount_; ++i) {
+    if (destinations_[i].is_default) return DeviceName(destinations_[i]);
+  }
+  return {};
 }
 
 QString CupsPrinterService::CurrentPrinterPort() {
-  const DestPtr dest = NamedDest(CurrentPrinterName());
+  const cups_dest_t* dest = Destination(CurrentPrinterName());
   if (!dest) return {};
   return QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
 }
@@ -69,14 +91,14 @@ void CupsPrinterService::SetCurrentPrinter(const QString& name) { current_ = nam
 
 std::vector<Paper> CupsPrinterService::PaperList(const QString& name, const QString&) {
   std::vector<Paper> papers;
-  const DestPtr dest = NamedDest(name);
+  cups_dest_t* dest = Destination(name);
   if (!dest) return papers;
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get());
+  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
   if (!info) return papers;
-  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest.get(), info, 0);
+  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
   for (int i = 0; i < count && kFirstListedPaperCode + i <= 0xFFFF; ++i) {
     cups_size_t size{};
-    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.get(), info, i, 0, &size)) continue;
+    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size)) continue;
     papers.push_back(Paper{static_cast<PaperCode>(kFirstListedPaperCode + i), HundredthsToTenths(size.width),
                            HundredthsToTenths(size.length), QString::fromUtf8(size.media)});
   }
@@ -87,11 +109,11 @@ std::vector<Paper> CupsPrinterService::PaperList(const QString& name, const QStr
 QPageSize CupsPrinterService::PageSizeFor(PaperCode code) {
   if (code == kPaperA4) return QPageSize(QPageSize::A4);
   const QString printer = CurrentPrinterName();
-  const DestPtr dest = NamedDest(printer);
-  cups_dinfo_t* info = dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()) : nullptr;
+  cups_dest_t* dest = Destination(printer);
+  cups_dinfo_t* info = dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr;
   cups_size_t size{};
   const bool listed = info && code >= kFirstListedPaperCode &&
-                      cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest.get(), info, code - kFirstListedPaperCode, 0, &size);
+                      cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, code - kFirstListedPaperCode, 0, &size);
   if (info) cupsFreeDestInfo(info);
   if (!listed) return QPageSize();
 

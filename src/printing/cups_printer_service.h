@@ -4,6 +4,8 @@
 
 #include <QPageSize>
 
+#include <cups/cups.h>
+
 namespace ostrel {
 
 // The installed printers as CUPS lists them (through Qt), with the exact paper sizes from
@@ -11,6 +13,12 @@ namespace ostrel {
 // alike through Qt alone.
 class CupsPrinterService : public PrinterService {
  public:
+  CupsPrinterService() = default;
+  CupsPrinterService(const CupsPrinterService&) = delete;
+  CupsPrinterService& operator=(const CupsPrinterService&) = delete;
+  ~CupsPrinterService() override;
+
+  // Asks the printing service afresh; the other questions use the list it got.
   QStringList ListPrinters() override;
   // The default printer until another one is made current.
   QString CurrentPrinterName() override;
@@ -24,7 +32,14 @@ class CupsPrinterService : public PrinterService {
   QPageSize PageSizeFor(PaperCode code);
 
  private:
+  // The printers as last listed, fetched when none were yet.
+  void RefreshDestinations();
+  cups_dest_t* Destination(const QString& name);
+
   QString current_;
+  cups_dest_t* destinations_ = nullptr;
+  int destinationCount_ = 0;
+  bool listed_ = false;
 };
 
 }  // namespace ostrel
