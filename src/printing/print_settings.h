@@ -1,0 +1,29 @@
+#pragma once
+
+#include "document/tag_sheet.h"
+
+#include <QString>
+
+namespace ostrel {
+
+// The four print kinds, numbered as the print panel's buttons.
+enum class PrintKind { Sheet = 0, PopA5 = 1, PopA4 = 2, Card = 3 };
+
+struct Margins {
+  double left = 0;
+  double top = 0;
+};
+
+// The margin boxes' texts, with every "," turned into "." in the boxes themselves, read as
+// millimetres (single precision, as the boxes always gave them). Negative margins move the print
+// up or to the left.
+Margins ReadMargins(QString& leftText, QString& topText);
+
+// What a print takes from the settings panel and the style controls besides the sheet.
+struct PrintOptions {
+  Margins margins;
+  bool frames = false;               // CheckWaku
+  ColourValue background = kWhite;   // the background swatch CommandCo(1)
+};
+
+}  // namespace ostrel
