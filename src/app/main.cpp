@@ -1,4 +1,5 @@
 #include "printing/cups_printer_service.h"
+#include "printing/qprinter_print_surface.h"
 #include "shell/fonts.h"
 #include "shell/main_window.h"
 #include "shell/system_services.h"
@@ -42,7 +43,11 @@ int main(int argc, char* argv[]) {
 
   ostrel::DesktopSystemServices system;
   ostrel::CupsPrinterService printers;
-  ostrel::MainWindow window(printers, system);
+  const auto surfaceFor = [&printers](const QString& printerName) -> std::unique_ptr<ostrel::PrintSurface> {
+    return std::make_unique<ostrel::QPrinterPrintSurface>(
+        printerName, [&printers](ostrel::PaperCode code) { return printers.PageSizeFor(code); });
+  };
+  ostrel::MainWindow window(printers, surfaceFor, system);
   window.StartUp();
   CloseOnTermination(window);
   window.show();

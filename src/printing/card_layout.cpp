@@ -41,4 +41,18 @@ bool PrintCard(const TagSheet& sheet, int tag, PaperCode cardPaperCode, const Pr
   return surface.EndDocument();
 }
 
+bool PrintLayout(PrintKind kind, const TagSheet& sheet, int tag, PaperCode cardPaperCode, const PrintOptions& options,
+                 const TextMeasure& measure, PrintSurface& surface) {
+  switch (kind) {
+    case PrintKind::Sheet:
+      return PrintSheet(sheet, options, surface);
+    case PrintKind::PopA5:
+    case PrintKind::PopA4:
+      return PrintPop(sheet, tag, kind, measure, surface);
+    case PrintKind::Card:
+      return PrintCard(sheet, tag, cardPaperCode, options, surface);
+  }
+  return false;
+}
+
 }  // namespace ostrel

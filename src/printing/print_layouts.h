@@ -27,4 +27,8 @@ bool PrintPop(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure&
 bool PrintCard(const TagSheet& sheet, int tag, PaperCode cardPaperCode, const PrintOptions& options,
                PrintSurface& surface);
 
+// The layout of a print kind, for the given tag (POP and card) and card paper (card).
+bool PrintLayout(PrintKind kind, const TagSheet& sheet, int tag, PaperCode cardPaperCode, const PrintOptions& options,
+                 const TextMeasure& measure, PrintSurface& surface);
+
 }  // namespace ostrel

@@ -39,8 +39,9 @@ void ShowSwatch(QPushButton* button, ColourValue colour) {
 
 }  // namespace
 
-MainWindow::MainWindow(PrinterService& printers, SystemServices& system)
+MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system)
     : printers_(printers),
+      surfaceFor_(std::move(surfaceFor)),
       system_(system),
       prompter_(this),
       editor_(state_.sheet, measure_),
@@ -219,6 +220,7 @@ void MainWindow::BuildFilePanel() {
   pictureM_->installEventFilter(this);
   pictureM_->setMouseTracking(true);
   shapeCMask_[2] = new HoverMask(pictureM_);
+  pictureM_->closeButton()->setIcon(QIcon(QStringLiteral(":/toolbar/close.svg")));
   WatchButton(kFilePanelCloseButton, pictureM_->closeButton());
 }
 
@@ -315,6 +317,7 @@ void MainWindow::BuildPrintPanel() {
     button->setIconSize(QSize(button->width() - 16, button->height() - 40));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     command1_[kind] = button;
+    connect(button, &QToolButton::clicked, this, [this, kind] { Print(static_cast<PrintKind>(kind)); });
   }
   labelCard_ = new QLabel(QStringLiteral("カード印刷は用紙を縦長でセットして下さい"), picturePrt_);
   labelCard_->setGeometry(WindowUnits::TwipsRect(2040, 5040, 2295, 495));
@@ -343,8 +346,7 @@ void MainWindow::ShowState() {
   comboPrt_->clear();
   comboPrt_->addItems(state_.printers.entries);
   comboPrt_->setCurrentIndex(state_.printers.selected);
-  command1_[3]->setEnabled(state_.printers.CardPrintOffered());
-  labelCard_->setVisible(state_.printers.CardPrintOffered());
+  ShowCardPrint();
 
   pictureM_->move(0, 0);
   pictureM_->SetFolderCaption(state_.dataRootCaption);
@@ -570,8 +572,20 @@ void MainWindow::ScrollSheetArea() {
 
 void MainWindow::ChoosePrinter(int index) {
   SelectPrinter(state_.printers, index, printers_, state_.printerNameFilePath);
-  command1_[3]->setEnabled(state_.printers.CardPrintOffered());
+  ShowCardPrint();
+}
+
+void MainWindow::ShowCardPrint() {
+  command1_[static_cast<int>(PrintKind::Card)]->setEnabled(state_.printers.CardPrintOffered());
   labelCard_->setVisible(state_.printers.CardPrintOffered());
+}
+
+void MainWindow::Print(PrintKind kind) {
+  StartPrint(kind, state_.sheet, state_.leftMarginText, state_.topMarginText, checkWaku_->isChecked(),
+             editor_.controls.backColor,
+             PrintContext{state_.printers, printers_, surfaceFor_, measure_, editor_, prompter_});
+  textIchi_[0]->setText(state_.leftMarginText);
+  textIchi_[1]->setText(state_.topMarginText);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include "document/file_panel.h"
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
+#include "printing/start_print.h"
 #include "shell/message_box_prompter.h"
 #include "shell/startup.h"
 
@@ -34,7 +35,7 @@ class TagCell;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  MainWindow(PrinterService& printers, SystemServices& system);
+  MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system);
 
   // Runs start-up and shows its results in the controls; call once, before the window is shown.
   void StartUp();
@@ -72,9 +73,12 @@ class MainWindow : public QWidget {
   void ScrollSheetArea();
   void TagPressed(int tag, QPointF pointMm);
   void ChoosePrinter(int index);
+  void ShowCardPrint();
+  void Print(PrintKind kind);
   void WatchButton(int index, QAbstractButton* button);
 
   PrinterService& printers_;
+  PrintSurfaceFactory surfaceFor_;
   SystemServices& system_;
   MessageBoxPrompter prompter_;
   ScreenTextMeasure measure_;

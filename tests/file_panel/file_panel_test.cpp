@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Showing, listing, choosing and closing
 
-TEST_F(FilePanelFixture, ShowFilePanelSetsTheModeAndReadsTheFolderAgain) {
+class FilePanelTest : public FilePanelFixture {};
+
+TEST_F(FilePanelTest, ShowFilePanelSetsTheModeAndReadsTheFolderAgain) {
   EXPECT_EQ(panel_.mode, FilePanelMode::Open);
   EXPECT_FALSE(panel_.shown);
   EXPECT_EQ(panel_.TitleCaption(), QStringLiteral("　開く"));
@@ -89,7 +91,7 @@ TEST_F(FilePanelFixture, ShowFilePanelSetsTheModeAndReadsTheFolderAgain) {
   EXPECT_EQ(panel_.ActionCaption(), QStringLiteral("開く"));
 }
 
-TEST_F(FilePanelFixture, ListChoiceFillsTheNameBoxWhichShowingAndClosingKeep) {
+TEST_F(FilePanelTest, ListChoiceFillsTheNameBoxWhichShowingAndClosingKeep) {
   panel_.ShowFilePanel(FilePanelMode::Open);
   panel_.focusNameBox = false;
 
@@ -108,7 +110,7 @@ TEST_F(FilePanelFixture, ListChoiceFillsTheNameBoxWhichShowingAndClosingKeep) {
   EXPECT_TRUE(prompter_.asked.empty());
 }
 
-TEST_F(FilePanelFixture, EmptyNameBoxMakesEveryActionDoNothing) {
+TEST_F(FilePanelTest, EmptyNameBoxMakesEveryActionDoNothing) {
   const QStringList before = FilesInRoot();
   for (const FilePanelMode mode : {FilePanelMode::Open, FilePanelMode::Save}) {
     panel_.ShowFilePanel(mode);
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"AlreadyFullWidth", QStringLiteral("値札１"), QStringLiteral("値札１")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FilePanelFixture, SaveAsksBeforeReplacingAFile) {
+TEST_F(FilePanelTest, SaveAsksBeforeReplacingAFile) {
   PutInRoot(QStringLiteral("ａｂｃ"), "old");
   const Message question{QStringLiteral("ａｂｃ は既に存在します。上書き保存しますか？"), QStringLiteral("保存"),
                          MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes};
@@ -194,7 +196,7 @@ TEST_F(FilePanelFixture, SaveAsksBeforeReplacingAFile) {
   EXPECT_FALSE(panel_.shown);
 }
 
-TEST_F(FilePanelFixture, SaveUnderAHalfWidthNameLeavesTheHalfWidthFileAlone) {
+TEST_F(FilePanelTest, SaveUnderAHalfWidthNameLeavesTheHalfWidthFileAlone) {
   PutInRoot(QStringLiteral("abc"), "half-width");
   panel_.ShowFilePanel(FilePanelMode::Save);
   panel_.name = QStringLiteral("abc");
@@ -206,7 +208,7 @@ TEST_F(FilePanelFixture, SaveUnderAHalfWidthNameLeavesTheHalfWidthFileAlone) {
   EXPECT_EQ(ReadInRoot(QStringLiteral("ａｂｃ")), WriteSheetFileBytes(sheet_));
 }
 
-TEST_F(FilePanelFixture, SaveThatCannotWriteKeepsThePanelOpen) {
+TEST_F(FilePanelTest, SaveThatCannotWriteKeepsThePanelOpen) {
   ASSERT_TRUE(QDir().mkpath(InRoot(QStringLiteral("ａｂｃ"))));
   panel_.ShowFilePanel(FilePanelMode::Save);
   panel_.focusNameBox = false;
@@ -226,7 +228,7 @@ TEST_F(FilePanelFixture, SaveThatCannotWriteKeepsThePanelOpen) {
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-TEST_F(FilePanelFixture, OpenLoadsExactlyTheNamedFileAndHides) {
+TEST_F(FilePanelTest, OpenLoadsExactlyTheNamedFileAndHides) {
   PutSheetInRoot(QStringLiteral("abc"), QStringLiteral("half"));
   PutSheetInRoot(QStringLiteral("ａｂｃ"), QStringLiteral("full"));
   PutSheetInRoot(QStringLiteral("ABC"), QStringLiteral("upper"));
@@ -254,7 +256,7 @@ TEST_F(FilePanelFixture, OpenLoadsExactlyTheNamedFileAndHides) {
   EXPECT_TRUE(prompter_.asked.empty());
 }
 
-TEST_F(FilePanelFixture, AfterOpeningSaveOffersTheSameNameAndAsksBeforeReplacingIt) {
+TEST_F(FilePanelTest, AfterOpeningSaveOffersTheSameNameAndAsksBeforeReplacingIt) {
   PutSheetInRoot(QStringLiteral("品名"), QStringLiteral("saved"));
   panel_.ShowFilePanel(FilePanelMode::Open);
   panel_.name = QStringLiteral("品名");
@@ -272,7 +274,7 @@ TEST_F(FilePanelFixture, AfterOpeningSaveOffersTheSameNameAndAsksBeforeReplacing
   EXPECT_EQ(ReadInRoot(QStringLiteral("品名")), WriteSheetFileBytes(sheet_));
 }
 
-TEST_F(FilePanelFixture, OpenOfADamagedFileLeavesTheSheetAndKeepsThePanelOpen) {
+TEST_F(FilePanelTest, OpenOfADamagedFileLeavesTheSheetAndKeepsThePanelOpen) {
   PutInRoot(QStringLiteral("broken"), "not a tag file\r\n");
   panel_.ShowFilePanel(FilePanelMode::Open);
   panel_.focusNameBox = false;
@@ -307,7 +309,7 @@ std::vector<QString> NamesOfNoFile(const QString& base) {
           QStringLiteral("abc") + QChar(0) + QStringLiteral("x")};
 }
 
-TEST_F(FilePanelFixture, OpenOfANameThatIsNoFileInTheDataRootSaysSoAndKeepsThePanel) {
+TEST_F(FilePanelTest, OpenOfANameThatIsNoFileInTheDataRootSaysSoAndKeepsThePanel) {
   PutSheetInRoot(QStringLiteral("abc"), QStringLiteral("abc"));
   panel_.ShowFilePanel(FilePanelMode::Open);
 
@@ -332,7 +334,7 @@ TEST_F(FilePanelFixture, OpenOfANameThatIsNoFileInTheDataRootSaysSoAndKeepsThePa
 // ---------------------------------------------------------------------------------------------
 // Deleting
 
-TEST_F(FilePanelFixture, DeleteAsksThenRemovesTheNameAsTypedAndKeepsThePanel) {
+TEST_F(FilePanelTest, DeleteAsksThenRemovesTheNameAsTypedAndKeepsThePanel) {
   PutInRoot(QStringLiteral("abc"), "half");
   PutInRoot(QStringLiteral("ａｂｃ"), "full");
   const Message question{QStringLiteral("abc を削除しますか？"), QStringLiteral("削除"), MessageIcon::Warning,
@@ -358,7 +360,7 @@ TEST_F(FilePanelFixture, DeleteAsksThenRemovesTheNameAsTypedAndKeepsThePanel) {
   EXPECT_EQ(prompter_.asked.size(), 2u) << "a second delete of the same name does nothing";
 }
 
-TEST_F(FilePanelFixture, DeleteOfANameThatIsNoFileInTheDataRootDoesNothing) {
+TEST_F(FilePanelTest, DeleteOfANameThatIsNoFileInTheDataRootDoesNothing) {
   PutSheetInRoot(QStringLiteral("abc"), QStringLiteral("abc"));
   const QStringList before = FilesInRoot();
   panel_.ShowFilePanel(FilePanelMode::Open);

@@ -1,0 +1,147 @@
+// ostrel-print: prints a saved tag file in one of the three layouts, to a printer or to a PDF
+// file, without the window, through the same layouts and print surface as the print buttons.
+
+#include "document/colour.h"
+#include "document/tag_file.h"
+#include "editing/screen_text_measure.h"
+#include "editing/sheet_editor.h"
+#include "pictures/header_library.h"
+#include "printing/cups_printer_service.h"
+#include "printing/print_layouts.h"
+#include "printing/printer_selection.h"
+#include "printing/qprinter_print_surface.h"
+#include "shell/data_locations.h"
+#include "shell/fonts.h"
+#include "shell/prompter.h"
+#include "shell/system_services.h"
+#include "shell/text_file.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+using namespace ostrel;
+
+// Messages go to standard error; questions get their default answer.
+class ConsolePrompter : public Prompter {
+ public:
+  MessageAnswer Ask(const Message& message) override {
+    std::fprintf(stderr, "ostrel-print: %s\n", qUtf8Printable(QString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return message.defaultButton;
+  }
+  std::optional<ColourValue> ChooseColour(ColourValue) override { return std::nullopt; }
+};
+
+int Fail(const QString& why, int status) {
+  std::fprintf(stderr, "ostrel-print: %s\n", qUtf8Printable(why));
+  return status;
+}
+
+// The card stock of a PDF: 55 x 91 mm, standing upright.
+constexpr PaperCode kPdfCardPaper = kFirstListedPaperCode;
+
+QPageSize PdfPageSize(PaperCode code) {
+  if (code == kPaperA4) return QPageSize(QPageSize::A4);
+  if (code == kPdfCardPaper) return QPageSize(QSizeF(55, 91), QPageSize::Millimeter, QStringLiteral("Card"), QPageSize::ExactMatch);
+  return QPageSize();
+}
+
+std::optional<double> Number(const QString& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // A printing tool needs no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("ostrel-print"));
+  InstallFontSubstitutes();
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Prints a tag file as a sheet, a POP or a card."));
+  parser.addHelpOption();
+  const QCommandLineOption layoutOption(QStringLiteral("layout"), QStringLiteral("sheet, pop-a5, pop-a4 or card (default sheet)."),
+                                        QStringLiteral("layout"), QStringLiteral("sheet"));
+  const QCommandLineOption tagOption(QStringLiteral("tag"), QStringLiteral("The tag of a POP or card, 0 to 9 (default 0)."),
+                                     QStringLiteral("n"), QStringLiteral("0"));
+  const QCommandLineOption leftOption(QStringLiteral("left"), QStringLiteral("Left margin in mm (sheet and card)."),
+                                      QStringLiteral("mm"), QStringLiteral("0"));
+  const QCommandLineOption topOption(QStringLiteral("top"), QStringLiteral("Top margin in mm (sheet and card)."),
+                                     QStringLiteral("mm"), QStringLiteral("0"));
+  const QCommandLineOption frameOption(QStringLiteral("frame"), QStringLiteral("Print frame lines round the tags."));
+  const QCommandLineOption backgroundOption(QStringLiteral("background"),
+                                            QStringLiteral("Background colour as #RRGGBB (default white)."),
+                                            QStringLiteral("colour"), QStringLiteral("#FFFFFF"));
+  const QCommandLineOption printerOption(QStringLiteral("printer"), QStringLiteral("Print to this printer."),
+                                         QStringLiteral("name"));
+  const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Write a PDF file instead."),
+                                     QStringLiteral("file"));
+  parser.addOptions({layoutOption, tagOption, leftOption, topOption, frameOption, backgroundOption, printerOption,
+                     pdfOption});
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The tag file."));
+  if (!parser.parse(QCoreApplication::arguments())) return Fail(parser.errorText(), 2);
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+
+  const QStringList files = parser.positionalArguments();
+  if (files.size() != 1) return Fail(QStringLiteral("give exactly one tag file"), 2);
+  const QMap<QString, PrintKind> kinds = {{QStringLiteral("sheet"), PrintKind::Sheet},
+                                          {QStringLiteral("pop-a5"), PrintKind::PopA5},
+                                          {QStringLiteral("pop-a4"), PrintKind::PopA4},
+                                          {QStringLiteral("card"), PrintKind::Card}};
+  if (!kinds.contains(parser.value(layoutOption))) return Fail(QStringLiteral("unknown layout: ") + parser.value(layoutOption), 2);
+  const PrintKind kind = kinds.value(parser.value(layoutOption));
+  const auto tag = Number(parser.value(tagOption));
+  if (!tag || *tag != static_cast<int>(*tag) || *tag < 0 || *tag >= kTagCount)
+    return Fail(QStringLiteral("the tag must be 0 to 9"), 2);
+  const auto left = Number(parser.value(leftOption));
+  const auto top = Number(parser.value(topOption));
+  if (!left || !top) return Fail(QStringLiteral("margins must be numbers"), 2);
+  const QColor background(parser.value(backgroundOption));
+  if (!background.isValid()) return Fail(QStringLiteral("unknown colour: ") + parser.value(backgroundOption), 2);
+  if (parser.isSet(printerOption) == parser.isSet(pdfOption)) return Fail(QStringLiteral("give either --printer or --pdf"), 2);
+
+  // The sheet, with its header picture from the program's own library.
+  DesktopSystemServices system;
+  const QString dataRoot = ResolveDataParentFolder(system.DriveRoot()) + QStringLiteral("Ostrel_Data");
+  const HeaderLibrary library(HeaderLibrary::FolderIn(dataRoot));
+  if (!QFileInfo(files[0]).isFile()) return Fail(QStringLiteral("no such file: ") + files[0], 1);
+  TagSheet sheet;
+  ScreenTextMeasure measure;
+  SheetEditor editor(sheet, measure);
+  ConsolePrompter prompter;
+  if (!LoadSheetFile(files[0], sheet, library, prompter, editor)) return 1;
+  sheet.currentTag = static_cast<int>(*tag);
+
+  const PrintOptions options{Margins{static_cast<float>(*left), static_cast<float>(*top)}, parser.isSet(frameOption),
+                             FromQColor(background)};
+  CupsPrinterService printers;
+  std::unique_ptr<QPrinterPrintSurface> surface;
+  PaperCode cardPaper = kPdfCardPaper;
+  if (parser.isSet(pdfOption)) {
+    surface = QPrinterPrintSurface::ForPdfFile(parser.value(pdfOption), PdfPageSize);
+  } else {
+    const QString printer = parser.value(printerOption);
+    PrinterSelection selection;
+    selection.entries = printers.ListPrinters();
+    if (!selection.entries.contains(printer)) return Fail(QStringLiteral("no such printer: ") + printer, 1);
+    MakePrinterCurrent(printers, printer);
+    CheckCardPaper(selection, printers);
+    if (kind == PrintKind::Card) {
+      if (!selection.cardPaperCode) return Fail(QStringLiteral("the printer has no 55 x 91 mm card paper"), 1);
+      cardPaper = *selection.cardPaperCode;
+    }
+    surface = std::make_unique<QPrinterPrintSurface>(printer, [&printers](PaperCode code) { return printers.PageSizeFor(code); });
+  }
+
+  const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);
+  if (!printed) return Fail(QStringLiteral("printing failed: ") + surface->error(), 1);
+  return 0;
+}

@@ -1,0 +1,38 @@
+#include "printing/start_print.h"
+
+#include "document/sheet_editing.h"
+#include "printing/print_layouts.h"
+#include "printing/print_surface.h"
+#include "printing/printer_selection.h"
+#include "printing/printer_service.h"
+#include "shell/prompter.h"
+#include "shell/startup.h"
+
+namespace ostrel {
+
+void StartPrint(PrintKind kind, const TagSheet& sheet, QString& leftMarginText, QString& topMarginText, bool frames,
+                ColourValue background, PrintContext context) {
+  const int tag = sheet.currentTag;
+  if (context.printers.entries.isEmpty()) {
+    context.prompter.Ask(Notice(QStringLiteral("プリンタが接続されていないため、印刷できません"), kWindowCaption,
+                                MessageIcon::Error));
+    return;
+  }
+  MakePrinterCurrent(context.service, context.printers.SelectedName());
+  const std::unique_ptr<PrintSurface> surface = context.surfaceFor(context.service.CurrentPrinterName());
+
+  if (kind == PrintKind::Card && !context.printers.cardPaperCode) return;
+  // The POP takes neither margins nor frames, but the margin boxes are read for every print but
+  // the POP, as the boxes show it.
+  PrintOptions options{{}, frames, background};
+  if (kind == PrintKind::Sheet || kind == PrintKind::Card) options.margins = ReadMargins(leftMarginText, topMarginText);
+  const bool printed = PrintLayout(kind, sheet, tag, context.printers.cardPaperCode.value_or(0), options,
+                                   context.measure, *surface);
+  if (!printed) {
+    context.prompter.Ask(Notice(QStringLiteral("印刷できませんでした。\r\n") + surface->error(), kWindowCaption,
+                                MessageIcon::Error));
+  }
+  context.editing.SelectField(kind == PrintKind::Sheet ? 0 : tag, FieldKind::TopLine);
+}
+
+}  // namespace ostrel
