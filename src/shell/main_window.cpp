@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <limits>
+
 namespace ostrel {
 namespace {
 
@@ -66,6 +68,9 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   BuildSettingsPanel();
   BuildPrintPanel();
 
+  // Moving over any label or panel surface takes the hover highlight away.
+  for (QLabel* label : findChildren<QLabel*>()) label->installEventFilter(this);
+
   editor_.changed = [this] { ShowEditing(); };
   filePanel_.changed = [this] {
     ShowHeaderPicture();
@@ -99,6 +104,7 @@ void MainWindow::BuildSheetArea() {
   Paint(textQ_, QColor(255, 255, 192));
   textQ_->setFrame(false);
   textQ_->setFont(WindowFont(11.25));
+  textQ_->setMaxLength(std::numeric_limits<int>::max());
   textQ_->installEventFilter(this);
   textQ_->hide();
   connect(textQ_, &QLineEdit::textEdited, this, [this](const QString& text) { editor_.CommitEditorText(text); });
@@ -116,15 +122,11 @@ void MainWindow::BuildToolbar() {
   labelVVer0_ = TitleStrip(pictureV_, QString(), 10575, 960);
   labelVVer0_->setFont(font());
   labelVVer0_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  labelVVer0_->setMouseTracking(true);
-  labelVVer0_->installEventFilter(this);
-  for (QLabel* label : {Caption(pictureV_, QStringLiteral("書体"), 240, 1080)}) label->installEventFilter(this);
+  Caption(pictureV_, QStringLiteral("書体"), 240, 1080);
   auto centred = [this](const QString& text, double left, double width) {
     QLabel* label = Caption(pictureV_, text, left, 1080);
     label->setGeometry(Tw(left), Tw(1080), Tw(width), Tw(180));
     label->setAlignment(Qt::AlignCenter);
-    label->setMouseTracking(true);
-    label->installEventFilter(this);
   };
   centred(QStringLiteral("文字色"), 5040, 870);
   centred(QStringLiteral("背景色"), 5760, 870);
@@ -235,7 +237,7 @@ void MainWindow::BuildSettingsPanel() {
   pictureOption_ = Panel(this, 9600, 4560, 6735, 6375, kWindowGreen);
   pictureOption_->setMouseTracking(true);
   pictureOption_->installEventFilter(this);
-  TitleStrip(pictureOption_, QStringLiteral("　設　定"), 6720, 720)->installEventFilter(this);
+  TitleStrip(pictureOption_, QStringLiteral("　設　定"), 6720, 720);
   QLabel* hint = Caption(pictureOption_,
                          QStringLiteral("※印刷の位置を調節するには余白（上、左）に印刷ズレ分を増減させて調節して下さい"), 120,
                          840, Qt::blue);
@@ -288,7 +290,7 @@ void MainWindow::BuildPrintPanel() {
   picturePrt_ = Panel(this, 11640, 4320, 8415, 5655, kWindowGreen);
   picturePrt_->setMouseTracking(true);
   picturePrt_->installEventFilter(this);
-  TitleStrip(picturePrt_, QStringLiteral("　印　刷"), 8415, 720)->installEventFilter(this);
+  TitleStrip(picturePrt_, QStringLiteral("　印　刷"), 8415, 720);
   CommandOption(kPrintPanelCloseButton, picturePrt_, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"),
                 7680, 0, 720, 720);
   shapeCMask_[3] = new HoverMask(picturePrt_);
@@ -525,6 +527,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+  HideHoverMask();
+  QWidget::mouseMoveEvent(event);
 }
 
 void MainWindow::TagPressed(int tag, QPointF pointMm) {

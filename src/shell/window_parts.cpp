@@ -36,6 +36,7 @@ QLabel* TitleStrip(QWidget* parent, const QString& caption, double widthTwips, d
   label->setGeometry(WindowUnits::TwipsRect(0, 0, widthTwips, heightTwips));
   label->setFont(WindowFont(12));
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setMouseTracking(true);
   Paint(label, kTitleGrey, kToolbarGreen);
   return label;
 }
@@ -47,6 +48,7 @@ QLabel* Caption(QWidget* parent, const QString& text, double leftTwips, double t
   label->setPalette(palette);
   label->move(WindowUnits::TwipsToPx(leftTwips), WindowUnits::TwipsToPx(topTwips));
   label->adjustSize();
+  label->setMouseTracking(true);
   return label;
 }
 
