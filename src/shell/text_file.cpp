@@ -3,6 +3,7 @@
 #include "shell/cp932.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -155,6 +156,11 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  // The rename would replace a file that may not be written to; such a file stays.
+  if (QFileInfo(path).isFile()) {
+    QFile existing(path);
+    if (!existing.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  }
   QSaveFile file(path);
   // Unbuffered, so that a short write (a full disk) is seen here and the old file stays.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;

@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include "support/permissions_enforced.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -268,16 +270,16 @@ TEST_F(TagFileTest, SaveThatRunsOutOfSpaceLeavesTheOldFile) {
   EXPECT_EQ(EverythingUnderRoot(), QStringList({"値札.tag", "見出し画像_Data"}));
 }
 
-// Permissions bind every user but the superuser; the cases skip where they do not bind.
-bool PermissionsBind(const QString& readOnlyPath) { return ::access(readOnlyPath.toLocal8Bit().constData(), W_OK) != 0; }
-
 TEST_F(TagFileTest, SaveOverAReadOnlyFileLeavesIt) {
   const QByteArray old = ReadWholeFile(DocumentFixturePath(QStringLiteral("new_sheet.tag")));
   const QString path = WriteTagFile(old);
   ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
-  if (!PermissionsBind(path)) GTEST_SKIP() << "read-only files are writable for this user";
-
-  EXPECT_FALSE(SaveSheetFile(path, FullSheet(), library_, prompter_));
+  bool saved = true;
+  {
+    testing::PermissionsEnforced enforced;  // also when the tests run as root
+    saved = SaveSheetFile(path, FullSheet(), library_, prompter_);
+  }
+  EXPECT_FALSE(saved);
 
   ExpectSaveFailureReported(prompter_);
   EXPECT_EQ(ReadWholeFile(path), old);
@@ -288,10 +290,12 @@ TEST_F(TagFileTest, SaveIntoAReadOnlyFolderLeavesTheOldFile) {
   const QString path = WriteTagFile(old);
   const auto fullAccess = QFile::permissions(root_.path());
   ASSERT_TRUE(QFile::setPermissions(root_.path(), QFile::ReadOwner | QFile::ExeOwner));
-  const bool bind = PermissionsBind(root_.path());
-  const bool result = bind && SaveSheetFile(path, FullSheet(), library_, prompter_);
+  bool result = true;
+  {
+    testing::PermissionsEnforced enforced;
+    result = SaveSheetFile(path, FullSheet(), library_, prompter_);
+  }
   QFile::setPermissions(root_.path(), fullAccess);
-  if (!bind) GTEST_SKIP() << "read-only folders are writable for this user";
 
   EXPECT_FALSE(result);
   ExpectSaveFailureReported(prompter_);

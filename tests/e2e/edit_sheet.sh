@@ -83,8 +83,7 @@ rest_mouse() { xdotool mousemove $(window_twips 9600 1650); }
 
 # --- screenshots --------------------------------------------------------------------------------
 
-n=0
-shot() { n=$((n + 1)); local f; f=$shots/$(printf %03d "$n")-$1.ppm; import -window root "$f"; echo "$f"; }
+shot() { import -window root "$shots/$1.ppm"; echo "$shots/$1.ppm"; }
 
 box_re='^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$'
 # Bounding box (WxH+X+Y on the screen) of the pixels in which two screenshots differ inside
@@ -115,8 +114,15 @@ pixel() {
     -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
 }
 pixel_is() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
-# Whether rectangle R looks the same in two screenshots; the changed pixels go to $seen.
-same_in() { seen=$(diff_box "$1" "$2" "$3"); [ "$seen" = none ]; }
+# Whether rectangle R looks the same in two screenshots, but for the editor's caret: a line
+# at most 2 px wide and no taller than an editor, which blinks, and which is not drawn while the
+# window is inactive (without a window manager nothing activates it again after a question).
+# The changed pixels go to $seen.
+same_in() {
+  seen=$(diff_box "$1" "$2" "$3")
+  [ "$seen" = none ] && return 0
+  [[ $seen =~ $box_re ]] && (( BASH_REMATCH[1] <= 2 && BASH_REMATCH[2] <= $(px 12) ))
+}
 
 now() { echo "${EPOCHREALTIME/./}"; }
 # Takes screenshots until the shell condition COND holds for the latest one, $last; fails with
@@ -132,23 +138,29 @@ wait_until() {
     sleep 0.1
   done
 }
-# Waits until rectangle R looks exactly as in REF. The editor's caret blinks, so the comparison
-# is repeated until its phase matches too.
+# Waits until rectangle R looks as in REF.
 wait_same() { wait_until 3 "$3" "same_in \"$1\" \"\$last\" \"$2\""; }
 
-# Lets the program catch up: the mouse goes onto the print button and, once its hover highlight
-# shows, back onto the bare strip, whose mouse-over hides the highlight again. When the
-# highlight has come and gone, every earlier event has been handled and painted.
+# Lets the program catch up: the mouse goes onto a button and, once its hover highlight shows,
+# back onto the bare surface around it, whose mouse-over hides the highlight again. When the
+# highlight has come and gone, every earlier event has been handled and painted. The button is
+# the print button on the toolbar strip, or with "panel" the close button of the file panel,
+# which covers the print button while it is shown.
 settle() {
   local button before
-  button="$(tw 720)x$(tw 720)+$(( WX + $(tw 2160) ))+$(( WY + $(tw 240) ))"
-  rest_mouse
+  if [ "${1:-}" = panel ]; then
+    button=(5760 0 720 720) rest=(3000 8400)
+  else
+    button=(2160 240 720 720) rest=(9600 1650)
+  fi
+  local rect="$(tw "${button[2]}")x$(tw "${button[3]}")+$(( WX + $(tw "${button[0]}") ))+$(( WY + $(tw "${button[1]}") ))"
+  xdotool mousemove $(window_twips "${rest[@]}")
   sleep 0.05
   before=$(shot settle)
-  xdotool mousemove $(window_twips 2520 600)
-  wait_until 5 "the print button shows no hover highlight" "! same_in \"$before\" \"\$last\" \"$button\""
-  rest_mouse
-  wait_same "$before" "$button" "the hover highlight of the print button stays"
+  xdotool mousemove $(window_twips $(( button[0] + button[2] / 2 )) $(( button[1] + button[3] / 2 )))
+  wait_until 5 "the button at $rect shows no hover highlight" "! same_in \"$before\" \"\$last\" \"$rect\""
+  xdotool mousemove $(window_twips "${rest[@]}")
+  wait_same "$before" "$rect" "the hover highlight of the button at $rect stays"
 }
 
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
@@ -351,7 +363,7 @@ wait_for "no delete question" '[ -n "$(visible_window "^削除$")" ]'
 xdotool key Return
 wait_for "the delete question stays open after Enter" '[ -z "$(visible_window "^削除$")" ]'
 wait_for "ａｂｃ is still there after answering the delete question with Enter" '[ ! -e "$saved" ]'
-settle
+settle panel
 panel_shown "$(shot deleted)" || fail "the file panel closed after deleting"
 click_twips $(( 5760 + 360 )) 360
 wait_until 5 "the file panel's close button did not hide it" 'panel_hidden "$last"'
