@@ -58,6 +58,9 @@ bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& pri
   TextFileWriter writer;
   writer.WriteTextLine(printerName);
   for (int i = 0; i < 4; ++i) writer.WriteEmptyLine();
+  // Every start selects the remembered printer again; a file that already says so is left as
+  // it is rather than flushed to disk once more.
+  if (ReadFileBytes(printerNameFilePath, kMaxSmallFileBytes) == writer.bytes()) return true;
   return WriteFileAtomically(printerNameFilePath, writer.bytes());
 }
 
