@@ -2,6 +2,7 @@
 
 #include "document/file_panel.h"
 #include "document/tag_sheet.h"
+#include "shell/window_parts.h"
 #include "shell/window_units.h"
 
 #include <QFocusEvent>
@@ -16,34 +17,6 @@
 
 namespace ostrel {
 namespace {
-
-const QColor kPanelGreen(224, 255, 224);
-const QColor kTitleGrey(64, 64, 64);
-const QColor kTitleText(192, 255, 192);
-
-QFont WindowFont(double points) {
-  QFont font(kWindowFontName);
-  font.setPointSizeF(points);
-  return font;
-}
-
-void SetColours(QWidget* widget, const QColor& background, const QColor& text) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, background);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Button, background);
-  palette.setColor(QPalette::ButtonText, text);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
-// A label sized to its text on a transparent ground.
-QLabel* Caption(QWidget* parent, const QString& text, int leftTwips, int topTwips) {
-  auto* label = new QLabel(text, parent);
-  label->move(WindowUnits::TwipsToPx(leftTwips), WindowUnits::TwipsToPx(topTwips));
-  label->adjustSize();
-  return label;
-}
 
 // TextM: whenever it takes the focus, all its text is selected, so that typing replaces it;
 // also when the focus comes with a click into it, which would otherwise place the cursor.
@@ -97,22 +70,10 @@ class NameBox : public QLineEdit {
 
 FilePanelWidget::FilePanelWidget(FilePanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
   resize(WindowUnits::TwipsRect(0, 0, 6495, 8535).size());
-  SetColours(this, kPanelGreen, Qt::black);
+  Paint(this, kWindowGreen);
 
-  title_ = new QLabel(this);
-  title_->setGeometry(WindowUnits::TwipsRect(0, 0, 6495, 720));
-  title_->setFont(WindowFont(12));
-  SetColours(title_, kTitleGrey, kTitleText);
-
-  auto* close = new QToolButton(this);
-  close->setGeometry(WindowUnits::TwipsRect(5760, 0, 720, 720));
-  close->setText(QStringLiteral("×"));
-  close->setToolTip(QStringLiteral("閉じる"));
-  close->setAutoRaise(true);
-  close->setFocusPolicy(Qt::NoFocus);
-  close->setFont(WindowFont(12));
-  SetColours(close, kTitleGrey, kTitleText);
-  closeButton_ = close;
+  title_ = TitleStrip(this, QString(), 6495, 720);
+  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"), 5760, 0, 720, 720);
 
   folder_ = Caption(this, QString(), 360, 840);
 

@@ -222,7 +222,6 @@ void MainWindow::BuildFilePanel() {
   pictureM_->installEventFilter(this);
   pictureM_->setMouseTracking(true);
   shapeCMask_[2] = new HoverMask(pictureM_);
-  pictureM_->closeButton()->setIcon(QIcon(QStringLiteral(":/toolbar/close.svg")));
   WatchButton(kFilePanelCloseButton, pictureM_->closeButton());
 }
 
