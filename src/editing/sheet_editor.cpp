@@ -30,8 +30,8 @@ FieldKind NextField(FieldKind kind) {
   return kind == FieldKind::Price ? FieldKind::TopLine : static_cast<FieldKind>(static_cast<int>(kind) + 1);
 }
 
-void SheetEditor::Changed() {
-  if (changed) changed();
+void SheetEditor::Changed(int tag) {
+  if (changed) changed(tag);
 }
 
 void SheetEditor::SelectField(int tag, FieldKind kind) {
@@ -45,7 +45,7 @@ void SheetEditor::SelectField(int tag, FieldKind kind) {
   if (editorText != text) CommitEditorText(text);
   editorShown = true;
   selectAllEditorText = true;
-  Changed();
+  Changed(tag);
 }
 
 void SheetEditor::MirrorStyleToEditor() {
@@ -59,7 +59,7 @@ void SheetEditor::MirrorStyleToEditor() {
 void SheetEditor::CenterTagFields(int tag) {
   if (tag < 0 || tag >= kTagCount) return;
   ostrel::CenterTagFields(sheet_, tag, measure_);
-  Changed();
+  Changed(tag);
 }
 
 void SheetEditor::CommitEditorText(const QString& text) {

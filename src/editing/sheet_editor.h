@@ -69,12 +69,14 @@ class SheetEditor : public SheetEditing {
 
   // Runs on Enter in field 2 before moving on, when the registered-products list is offered.
   std::function<void()> checkProductNumber;
-  // Runs after every change of the sheet or of the editor's state.
-  std::function<void()> changed;
+  // Runs after every change of the sheet or of the editor's state, with the one tag whose
+  // look changed, or kAllTags when the change may show on every tag.
+  std::function<void(int tag)> changed;
+  static constexpr int kAllTags = -1;
 
  private:
   void MirrorStyleToEditor();
-  void Changed();
+  void Changed(int tag = kAllTags);
 
   TagSheet& sheet_;
   const TextMeasure& measure_;

@@ -71,7 +71,7 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   // Moving over any label or panel surface takes the hover highlight away.
   for (QLabel* label : findChildren<QLabel*>()) label->installEventFilter(this);
 
-  editor_.changed = [this] { ShowEditing(); };
+  editor_.changed = [this](int tag) { ShowEditing(tag); };
   filePanel_.changed = [this] {
     ShowHeaderPicture();
     ShowEditing();
@@ -389,8 +389,12 @@ void MainWindow::ShowHeaderPicture() {
   for (TagCell* cell : tagCells_) cell->update();
 }
 
-void MainWindow::ShowEditing() {
-  for (TagCell* cell : tagCells_) cell->update();
+void MainWindow::ShowEditing(int tag) {
+  if (tag == SheetEditor::kAllTags) {
+    for (TagCell* cell : tagCells_) cell->update();
+  } else {
+    tagCells_[tag]->update();
+  }
   const EditorPlacement& place = editor_.editorPlacement;
   textQ_->setGeometry(Px(place.left), Px(place.top), Px(place.width), std::max(1, Px(place.height)));
   textQ_->setFont(ScreenTextMeasure::FontFor(editor_.editorStyle));
@@ -474,7 +478,10 @@ void MainWindow::RunToolbarCommand(int index) {
       filePanel_.ShowFilePanel(FilePanelMode::Open);
       break;
     case kNewButton:
-      if (ConfirmNewSheet(prompter_)) ResetSheet(state_.sheet, editor_);
+      if (ConfirmNewSheet(prompter_)) {
+        ResetSheet(state_.sheet, editor_);
+        ShowEditing();
+      }
       break;
     case kSameFontButton:
       editor_.ApplyFontNameToAllRows(prompter_);

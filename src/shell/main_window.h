@@ -62,7 +62,7 @@ class MainWindow : public QWidget {
   // Showing the model.
   void ShowState();
   void ShowHeaderPicture();
-  void ShowEditing();
+  void ShowEditing(int tag = SheetEditor::kAllTags);
   void ShowStyleControls();
   void ShowFocus();
 
