@@ -38,7 +38,11 @@ void QPrinterPrintSurface::SetOrientation(Orientation orientation) {
 }
 
 void QPrinterPrintSurface::SetUnitsMillimetres() {
-  // Positions are always millimetres here; they are turned into device pixels as they are drawn.
+  // Positions are always millimetres here, turned into device pixels as they are drawn, from the
+  // corner of the printable area: the driver's own margins for this paper and orientation, not
+  // the wider ones Qt gives a new printer.
+  const QPageLayout layout = printer_.pageLayout();
+  printer_.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 double QPrinterPrintSurface::PageWidth() {
