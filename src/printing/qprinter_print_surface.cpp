@@ -6,21 +6,24 @@
 
 namespace ostrel {
 
-QPrinterPrintSurface::QPrinterPrintSurface(PageSizeResolver pageSizeFor) : pageSizeFor_(std::move(pageSizeFor)) {}
+QPrinterPrintSurface::QPrinterPrintSurface(std::unique_ptr<QPrinter> printer, std::unique_ptr<QPdfWriter> pdf,
+                                           PageSizeResolver pageSizeFor)
+    : printer_(std::move(printer)),
+      pdf_(std::move(pdf)),
+      device_(printer_ ? static_cast<QPagedPaintDevice&>(*printer_) : *pdf_),
+      pageSizeFor_(std::move(pageSizeFor)) {}
 
 QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PageSizeResolver pageSizeFor)
-    : QPrinterPrintSurface(std::move(pageSizeFor)) {
-  printer_.setPrinterName(printerName);
-  if (!printer_.isValid()) Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
+    : QPrinterPrintSurface(std::make_unique<QPrinter>(QPrinter::HighResolution), nullptr, std::move(pageSizeFor)) {
+  printer_->setPrinterName(printerName);
+  if (!printer_->isValid()) Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
 }
 
 std::unique_ptr<QPrinterPrintSurface> QPrinterPrintSurface::ForPdfFile(const QString& path, PageSizeResolver pageSizeFor) {
-  std::unique_ptr<QPrinterPrintSurface> surface(new QPrinterPrintSurface(std::move(pageSizeFor)));
-  surface->printer_.setOutputFormat(QPrinter::PdfFormat);
-  surface->printer_.setOutputFileName(path);
+  auto writer = std::make_unique<QPdfWriter>(path);
   // A PDF page has no unprintable border.
-  surface->printer_.setFullPage(true);
-  return surface;
+  writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+  return std::unique_ptr<QPrinterPrintSurface>(new QPrinterPrintSurface(nullptr, std::move(writer), std::move(pageSizeFor)));
 }
 
 void QPrinterPrintSurface::Fail(const QString& why) {
@@ -29,38 +32,38 @@ void QPrinterPrintSurface::Fail(const QString& why) {
 
 void QPrinterPrintSurface::SetPaper(PaperCode code) {
   const QPageSize size = pageSizeFor_ ? pageSizeFor_(code) : QPageSize();
-  if (!size.isValid() || !printer_.setPageSize(size)) Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
+  if (!size.isValid() || !device_.setPageSize(size)) Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
 }
 
 void QPrinterPrintSurface::SetOrientation(Orientation orientation) {
   const auto qtOrientation = orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-  if (!printer_.setPageOrientation(qtOrientation)) Fail(QStringLiteral("プリンタがこの用紙の向きに対応していません"));
+  if (!device_.setPageOrientation(qtOrientation)) Fail(QStringLiteral("プリンタがこの用紙の向きに対応していません"));
 }
 
 void QPrinterPrintSurface::SetUnitsMillimetres() {
   // Positions are always millimetres here, turned into device pixels as they are drawn, from the
   // corner of the printable area: the driver's own margins for this paper and orientation, not
   // the wider ones Qt gives a new printer.
-  const QPageLayout layout = printer_.pageLayout();
-  printer_.setPageMargins(layout.minimumMargins(), layout.units());
+  const QPageLayout layout = device_.pageLayout();
+  device_.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 double QPrinterPrintSurface::PageWidth() {
-  return printer_.pageLayout().paintRect(QPageLayout::Millimeter).width();
+  return device_.pageLayout().paintRect(QPageLayout::Millimeter).width();
 }
 
 double QPrinterPrintSurface::PageHeight() {
-  return printer_.pageLayout().paintRect(QPageLayout::Millimeter).height();
+  return device_.pageLayout().paintRect(QPageLayout::Millimeter).height();
 }
 
 QPointF QPrinterPrintSurface::ToDevice(double x, double y) const { return {ToDevice(x), ToDevice(y)}; }
 
-double QPrinterPrintSurface::ToDevice(double length) const { return length * printer_.resolution() / 25.4; }
+double QPrinterPrintSurface::ToDevice(double length) const { return length * device_.logicalDpiX() / 25.4; }
 
 bool QPrinterPrintSurface::Begin() {
   if (painter_.isActive()) return true;
   if (!error_.isEmpty()) return false;
-  if (!painter_.begin(&printer_)) {
+  if (!painter_.begin(&device_)) {
     Fail(QStringLiteral("印刷を開始できませんでした"));
     return false;
   }
@@ -86,7 +89,7 @@ void QPrinterPrintSurface::DrawText(const QString& text) {
   painter_.setFont(font_);
   painter_.setPen(textColour_);
   painter_.setBackgroundMode(transparentText_ ? Qt::TransparentMode : Qt::OpaqueMode);
-  const QFontMetricsF metrics(painter_.font(), &printer_);
+  const QFontMetricsF metrics(painter_.font(), &device_);
   const QPointF cellTopLeft = ToDevice(current_.x(), current_.y());
   painter_.drawText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), text);
 }
@@ -120,7 +123,7 @@ void QPrinterPrintSurface::FillBox(double x1, double y1, double x2, double y2, C
 
 bool QPrinterPrintSurface::EndDocument() {
   if (!Begin()) return false;
-  if (!painter_.end() || printer_.printerState() == QPrinter::Error) Fail(QStringLiteral("印刷できませんでした"));
+  if (!painter_.end() || (printer_ && printer_->printerState() == QPrinter::Error)) Fail(QStringLiteral("印刷できませんでした"));
   transparentText_ = false;
   return error_.isEmpty();
 }

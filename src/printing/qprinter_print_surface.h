@@ -7,15 +7,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPointF>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include <functional>
 
 namespace ostrel {
 
-// The print surface on a QPrinter: it prints to a printer, or writes the same page to a PDF
-// file. The painter is left unscaled and every millimetre is turned into device pixels here,
-// so that a font of N points prints N points high whatever the printer's resolution.
+// The print surface on a QPrinter, or on a QPdfWriter for the same page as a PDF file (which
+// needs no printing service). The painter is left unscaled and every millimetre is turned into
+// device pixels here, so that a font of N points prints N points high whatever the resolution.
 class QPrinterPrintSurface : public PrintSurface {
  public:
   using PageSizeResolver = std::function<QPageSize(PaperCode)>;
@@ -43,13 +44,16 @@ class QPrinterPrintSurface : public PrintSurface {
   QString error() const override { return error_; }
 
  private:
-  explicit QPrinterPrintSurface(PageSizeResolver pageSizeFor);
+  QPrinterPrintSurface(std::unique_ptr<QPrinter> printer, std::unique_ptr<QPdfWriter> pdf,
+                       PageSizeResolver pageSizeFor);
   bool Begin();
   QPointF ToDevice(double x, double y) const;
   double ToDevice(double length) const;
   void Fail(const QString& why);
 
-  QPrinter printer_{QPrinter::HighResolution};
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  QPagedPaintDevice& device_;
   PageSizeResolver pageSizeFor_;
   QPainter painter_;
   QFont font_;
