@@ -10,7 +10,7 @@ build=$(cd "${1:?build folder}" && pwd)
 runs=${2:-15}
 
 if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$0" "$@"
+  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # A new user fills in one tag, styles its product name, saves the sheet, starts a new sheet,
-# opens the saved one again, deletes it and resizes the window: the real program in a real X
+# opens the saved one again, deletes it and resizes the window: the real program in a private X
 # server, driven by real mouse and keyboard events, checked on the screen and in the saved file.
-#   edit_sheet.sh PROGRAM CUPS_SOCKET   (run inside an X server at 96 dpi, 1280 x 1024)
+#   edit_sheet.sh PROGRAM CUPS_SOCKET
 #
-# Screen positions come from the window's place and the sheet's geometry in millimetres and
-# twips at 96 dpi (1 mm = 96 / 25.4 px, 15 twips = 1 px). A failure prints a FAIL line and
-# keeps the screenshots of the run in the folder that it names.
+# The X server (Xvfb, 1280 x 1024 at 96 dpi) is started here and waited for at the end. Screen
+# positions come from the window's place and the sheet's geometry in millimetres and twips at
+# 96 dpi (1 mm = 96 / 25.4 px, 15 twips = 1 px). A failure prints a FAIL line and keeps the
+# screenshots of the run in the folder that it names.
+#
+# Conditions are handed over as text and evaluated while waiting, and a screen point is two words:
+# shellcheck disable=SC2016,SC2034,SC2046,SC2154
 set -euo pipefail
 program=$(realpath "$1")
 export CUPS_SERVER=$2
@@ -15,12 +19,14 @@ home=$work/home
 shots=$work/shots
 mkdir -p "$home" "$shots"
 export HOME=$home
-unset XDG_CONFIG_HOME
+unset XDG_CONFIG_HOME XAUTHORITY
 cd "$home"
 app=
+xserver=
 passed=
 finish() {
   if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/null || true; fi
   if [ -n "$passed" ]; then rm -rf "$work"; return; fi
   echo "screenshots kept in $shots; the program said:" >&2
   tail -n 20 "$work/program.log" >&2 || true
@@ -28,7 +34,7 @@ finish() {
 trap finish EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
+step() { echo "-- [${SECONDS}s] $*"; }
 
 # --- units and places -------------------------------------------------------------------------
 
@@ -80,6 +86,8 @@ click_tag() { click_at $(tag_point "$@"); }
 click_twips() { click_at $(window_twips "$@"); }
 # The mouse rests on the light green part of the toolbar strip, away from every control.
 rest_mouse() { xdotool mousemove $(window_twips 9600 1650); }
+# A click on a button with a tooltip; the mouse leaves it at once, before the tooltip shows.
+press_twips() { click_twips "$@"; rest_mouse; }
 
 # --- screenshots --------------------------------------------------------------------------------
 
@@ -147,13 +155,14 @@ wait_same() { wait_until 3 "$3" "same_in \"$1\" \"\$last\" \"$2\""; }
 # the print button on the toolbar strip, or with "panel" the close button of the file panel,
 # which covers the print button while it is shown.
 settle() {
-  local button before
+  local -a button rest
+  local before rect
   if [ "${1:-}" = panel ]; then
     button=(5760 0 720 720) rest=(3000 8400)
   else
     button=(2160 240 720 720) rest=(9600 1650)
   fi
-  local rect="$(tw "${button[2]}")x$(tw "${button[3]}")+$(( WX + $(tw "${button[0]}") ))+$(( WY + $(tw "${button[1]}") ))"
+  rect="$(tw "${button[2]}")x$(tw "${button[3]}")+$(( WX + $(tw "${button[0]}") ))+$(( WY + $(tw "${button[1]}") ))"
   xdotool mousemove $(window_twips "${rest[@]}")
   sleep 0.05
   before=$(shot settle)
@@ -164,11 +173,12 @@ settle() {
 }
 
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true; }
-# Waits up to ten seconds until the shell condition COND holds; fails with WHAT.
+# Waits up to ten seconds until the shell condition COND holds; fails with WHAT, followed by the
+# output of the shell command DETAIL when one is given.
 wait_for() {
   local end
   end=$(( $(now) + 10 * 1000000 ))
-  until eval "$2"; do (( $(now) < end )) || fail "$1"; sleep 0.1; done
+  until eval "$2"; do (( $(now) < end )) || fail "$1${3:+: $(eval "$3")}"; sleep 0.1; done
 }
 
 # --- the editor ---------------------------------------------------------------------------------
@@ -193,6 +203,15 @@ panel_hidden() { pixel_is "$1" $(window_twips 6360 4500) "$white"; }
 # --- start --------------------------------------------------------------------------------------
 
 step "start with an empty home folder"
+# Xvfb takes the first display number free and writes it back once it accepts clients. It must
+# not reset when its last client leaves (as the dpi query below does), or the program may come
+# in the middle of the reset and find no display.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xserver=$!
+wait_for "the X server did not start" \
+  'kill -0 "$xserver" || fail "the X server ended: $(tail -n 3 "$work/xvfb.log")"; grep -q . "$work/display"'
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 [ "$(xdpyinfo | awk '/resolution:/ { print $2; exit }')" = 96x96 ] || fail "the X server does not run at 96 dpi"
 "$program" >"$work/program.log" 2>&1 &
 app=$!
@@ -246,7 +265,7 @@ inside "$box" "$(tag_rect 3)" || fail "typing changed pixels within $box, outsid
 # The name is centred across the tag, the price in the tag's right half.
 name=$(diff_box "$before_typing" "$typed" "$(tag_band 3 19 27)")
 price=$(diff_box "$before_typing" "$typed" "$(tag_band 3 42 52)")
-[ "$name" != none ] && [ "$price" != none ] || fail "name ($name) or price ($price) not shown on tag 3"
+if [ "$name" = none ] || [ "$price" = none ]; then fail "name ($name) or price ($price) not shown on tag 3"; fi
 read -r name_x name_y < <(centre "$name")
 read -r price_x _ < <(centre "$price")
 read -r mid _ < <(tag_point 3 45.4 0)
@@ -285,14 +304,14 @@ xdotool type Apple
 # --- saving ---------------------------------------------------------------------------------------
 
 step "save as abc"
-click_twips 1800 600
+press_twips 1800 600
 wait_until 5 "the save panel did not show" 'panel_shown "$last"'
 xdotool type abc
 xdotool key Return
 saved=$data_root/ａｂｃ
-wait_for "no file ａｂｃ in the data root after saving as abc: $(ls "$data_root")" '[ -f "$saved" ]'
+wait_for "no file ａｂｃ in the data root after saving as abc" '[ -f "$saved" ]' 'ls -A "$data_root" | tr "\n" " "'
 wait_until 5 "the save panel stays open after saving" 'panel_hidden "$last"'
-entries=$(ls -A "$data_root" | LC_ALL=C sort | tr '\n' '|')
+entries=$(find "$data_root" -mindepth 1 -maxdepth 1 -printf "%f\n" | LC_ALL=C sort | tr '\n' '|')
 [ "$entries" = "見出し画像_Data|ａｂｃ|" ] || fail "after saving the data root holds: $entries"
 
 python3 - "$saved" <<'EOF' || fail "$saved is not the expected tag file"
@@ -330,13 +349,13 @@ click_tag 0 30 48
 wait_editor 0 1 3 2
 settle
 filled=$(shot filled)
-click_twips 360 600
+press_twips 360 600
 wait_for "no new-sheet question" '[ -n "$(visible_window "^新規作成$")" ]'
 xdotool key Return
 wait_for "the new-sheet question stays open after Enter" '[ -z "$(visible_window "^新規作成$")" ]'
 settle
 wait_same "$filled" "$SHEET" "the sheet changed after answering the new-sheet question with Enter"
-click_twips 360 600
+press_twips 360 600
 wait_for "no new-sheet question" '[ -n "$(visible_window "^新規作成$")" ]'
 xdotool key alt+y
 wait_for "the new-sheet question stays open after Alt+Y" '[ -z "$(visible_window "^新規作成$")" ]'
@@ -346,7 +365,7 @@ wait_same "$start" "$SHEET" "after answering Yes the sheet is not the empty shee
 # --- opening --------------------------------------------------------------------------------------
 
 step "open ａｂｃ again"
-click_twips 1080 600
+press_twips 1080 600
 wait_until 5 "the open panel did not show" 'panel_shown "$last"'
 xdotool key Return
 wait_until 5 "the open panel stays open after Enter" 'panel_hidden "$last"'
@@ -356,16 +375,16 @@ wait_same "$filled" "$SHEET" "the opened sheet does not look as it did before th
 # --- deleting -------------------------------------------------------------------------------------
 
 step "delete ａｂｃ"
-click_twips 1080 600
+press_twips 1080 600
 wait_until 5 "the open panel did not show" 'panel_shown "$last"'
-click_twips $(( 5400 + 427 )) $(( 1080 + 247 ))
+press_twips $(( 5400 + 427 )) $(( 1080 + 247 ))
 wait_for "no delete question" '[ -n "$(visible_window "^削除$")" ]'
 xdotool key Return
 wait_for "the delete question stays open after Enter" '[ -z "$(visible_window "^削除$")" ]'
 wait_for "ａｂｃ is still there after answering the delete question with Enter" '[ ! -e "$saved" ]'
 settle panel
 panel_shown "$(shot deleted)" || fail "the file panel closed after deleting"
-click_twips $(( 5760 + 360 )) 360
+press_twips $(( 5760 + 360 )) 360
 wait_until 5 "the file panel's close button did not hide it" 'panel_hidden "$last"'
 
 # --- resizing -------------------------------------------------------------------------------------
@@ -375,7 +394,7 @@ strip_top() {
   local y0=$(( toolbar_h + $(px 20) ))
   convert "$1" -crop "1x$(( WH - y0 ))+$(( WX + SL + $(px 3) ))+$(( WY + y0 ))" +repage -depth 8 txt:- |
     awk -F'[:,() ]+' -v y0="$y0" \
-      'NR > 1 && $3 > 150 && $4 < 80 && $5 < 80 { print $2 + y0; found = 1; exit } END { if (!found) print -1 }'
+      'NR > 1 && !found && $3 > 150 && $4 < 80 && $5 < 80 { print $2 + y0; found = 1 } END { if (!found) print -1 }'
 }
 # A click in the scroll bar's trough just above its lower arrow, below the thumb.
 page_down() { click_at $(( WX + WW - scrollbar_w / 2 - 1 )) $(( WY + WH - scrollbar_w - 8 )); rest_mouse; }
@@ -407,12 +426,14 @@ wait_until 5 "a click below the scroll bar's thumb did not scroll the sheet by 1
 settle
 scrolled=$(shot scrolled)
 # Below 10590 x 6300 twips in either direction nothing moves: what is left of the window looks
-# as before.
+# as before (but for its last few pixels at the right and bottom edges, where the header strips'
+# smoothed pictures come out a shade different when cut off).
 for size in "700 650" "1000 400" "700 400"; do
-  xdotool windowsize "$win" $size
+  read -r new_w new_h <<<"$size"
+  xdotool windowsize "$win" "$new_w" "$new_h"
   wait_for "the window does not take the size $size" 'window_geometry; [ "$WW $WH" = "$size" ]'
   settle
-  wait_same "$scrolled" "${WW}x${WH}+$WX+$WY" "shrinking the window to $size moved its contents"
+  wait_same "$scrolled" "$(( WW - 8 ))x$(( WH - 8 ))+$WX+$WY" "shrinking the window to $size moved its contents"
 done
 
 # --- end ------------------------------------------------------------------------------------------
