@@ -22,6 +22,15 @@ void TagCell::mousePressEvent(QMouseEvent* event) {
   emit Pressed(index_, QPointF(WindowUnits::PxToMm(point.x()) - BorderMm(), WindowUnits::PxToMm(point.y()) - BorderMm()));
 }
 
+const QPixmap& TagCell::HeaderStrip(QSize size) {
+  const QImage& picture = sheet_.headerPicture;
+  if (strip_.size() != size || stripSource_ != picture.cacheKey()) {
+    strip_ = QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    stripSource_ = picture.cacheKey();
+  }
+  return strip_;
+}
+
 void TagCell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ToQColor(sheet_.backgroundColor));
@@ -33,8 +42,8 @@ void TagCell::paintEvent(QPaintEvent*) {
   const auto px = [](double mm) { return WindowUnits::MmToPx(mm); };
   painter.translate(px(border), px(border));
   if (!sheet_.headerPicture.isNull()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, px(kHeaderStripWidthMm), px(kHeaderStripHeightMm)), sheet_.headerPicture);
+    const QRectF strip(0, 0, px(kHeaderStripWidthMm), px(kHeaderStripHeightMm));
+    painter.drawPixmap(strip.topLeft(), HeaderStrip(strip.size().toSize()));
   }
   const Tag& tag = sheet_.tags[index_];
   for (const FieldKind kind : kAllFieldKinds) {

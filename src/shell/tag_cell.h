@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -26,8 +27,13 @@ class TagCell : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The header picture scaled to the strip once, not at every paint.
+  const QPixmap& HeaderStrip(QSize size);
+
   const TagSheet& sheet_;
   int index_;
+  QPixmap strip_;
+  qint64 stripSource_ = 0;
 };
 
 }  // namespace ostrel
