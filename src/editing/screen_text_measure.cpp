@@ -14,6 +14,9 @@ ScreenTextMeasure::ScreenTextMeasure() {
 
 QFont ScreenTextMeasure::FontFor(const FieldStyle& style) {
   QFont font(style.fontName);
+  // Fields are set glyph after glyph at their advances, without kerning, as on paper; that also
+  // spares the full text shaping at every keystroke.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   if (style.size > 0) font.setPointSizeF(style.size);
   font.setBold(style.bold);
   font.setItalic(style.italic);

@@ -74,6 +74,8 @@ bool QPrinterPrintSurface::Begin() {
 
 void QPrinterPrintSurface::SetFont(const QString& name, double points, bool bold, bool italic, bool underline) {
   font_ = QFont(name);
+  // Set glyph after glyph at their advances, without kerning, as the tags on screen are.
+  font_.setStyleStrategy(QFont::PreferNoShaping);
   if (points > 0) font_.setPointSizeF(points);
   font_.setBold(bold);
   font_.setItalic(italic);
