@@ -9,9 +9,10 @@ HoverMask::HoverMask(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
+// The mask keeps its place among its container's children, so what the design puts in front
+// of it (the style controls) stays in front.
 void HoverMask::Cover(const QWidget* button) {
   setGeometry(button->geometry());
-  raise();
   show();
 }
 
