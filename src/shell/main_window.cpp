@@ -114,8 +114,8 @@ void MainWindow::BuildToolbar() {
   pictureV_ = Panel(this, 0, 0, 14730, 1815, kToolbarGreen);
   pictureV_->setMouseTracking(true);
   pictureV_->installEventFilter(this);
-  auto* label71 = new QLabel(pictureV_);
-  label71->setGeometry(WindowUnits::TwipsRect(6720, 1320, 2535, 255));
+  // Behind the header preview: an empty label, and "画像なし", which shows while there is no picture.
+  (new QLabel(pictureV_))->setGeometry(WindowUnits::TwipsRect(6720, 1320, 2535, 255));
   auto* noPicture = new QLabel(QStringLiteral("画像なし"), pictureV_);
   noPicture->setGeometry(WindowUnits::TwipsRect(6720, 1361, 2535, 210));
   noPicture->setAlignment(Qt::AlignCenter);
@@ -123,13 +123,14 @@ void MainWindow::BuildToolbar() {
   labelVVer0_->setFont(font());
   labelVVer0_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Caption(pictureV_, QStringLiteral("書体"), 240, 1080);
-  auto centred = [this](const QString& text, double left, double width) {
+  // The captions above the style controls, 870 x 180 twips.
+  const auto caption = [this](const QString& text, double left, Qt::Alignment alignment) {
     QLabel* label = Caption(pictureV_, text, left, 1080);
-    label->setGeometry(Tw(left), Tw(1080), Tw(width), Tw(180));
-    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(Tw(left), Tw(1080), Tw(870), Tw(180));
+    label->setAlignment(alignment | Qt::AlignVCenter);
   };
-  centred(QStringLiteral("文字色"), 5040, 870);
-  centred(QStringLiteral("背景色"), 5760, 870);
+  caption(QStringLiteral("文字色"), 5040, Qt::AlignHCenter);
+  caption(QStringLiteral("背景色"), 5760, Qt::AlignHCenter);
 
   CommandOption(kNewButton, pictureV_, QStringLiteral(":/toolbar/new.svg"), QStringLiteral("新規"), 0, 240, 720, 720);
   CommandOption(kOpenButton, pictureV_, QStringLiteral(":/toolbar/open.svg"), QStringLiteral("開く"), 720, 240, 720, 720);
@@ -143,13 +144,12 @@ void MainWindow::BuildToolbar() {
                 720, 720);
   CommandOption(kHomePageButton, pictureV_, QStringLiteral(":/toolbar/home_page.svg"),
                 QStringLiteral("Quenvarホームページへアクセスします"), 12600, 240, 720, 720);
-  centred(QStringLiteral("文字サイズ"), 2520, 870);
-  pictureV_->findChildren<QLabel*>().back()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  caption(QStringLiteral("文字サイズ"), 2520, Qt::AlignLeft);
 
   image3_ = new QLabel(pictureV_);
   image3_->setGeometry(WindowUnits::TwipsRect(6720, 1320, 2565, 255));
   image3_->setScaledContents(true);
-  centred(QStringLiteral("見出し画像"), 6735, 870);
+  caption(QStringLiteral("見出し画像"), 6735, Qt::AlignHCenter);
 
   QToolButton* sameFont = CommandOption(kSameFontButton, pictureV_, QString(), QStringLiteral("すべて同じ書体にする"),
                                         1920, 1080, 495, 255);
