@@ -5,6 +5,8 @@
 #include "printing/printer_selection.h"
 #include "shell/file_panel_widget.h"
 #include "shell/hover_mask.h"
+#include "shell/print_panel.h"
+#include "shell/settings_panel.h"
 #include "shell/system_services.h"
 #include "shell/tag_cell.h"
 #include "shell/toolbar_commands.h"
@@ -233,103 +235,23 @@ void MainWindow::BuildProductList() {
 }
 
 void MainWindow::BuildSettingsPanel() {
-  pictureOption_ = Panel(this, 9600, 4560, 6735, 6375, kWindowGreen);
-  pictureOption_->setMouseTracking(true);
+  pictureOption_ = new SettingsPanel(this);
   pictureOption_->installEventFilter(this);
-  TitleStrip(pictureOption_, QStringLiteral("　設　定"), 6720, 720);
-  QLabel* hint = Caption(pictureOption_,
-                         QStringLiteral("※印刷の位置を調節するには余白（上、左）に印刷ズレ分を増減させて調節して下さい"), 120,
-                         840, Qt::blue);
-  hint->setWordWrap(true);
-  hint->setGeometry(WindowUnits::TwipsRect(120, 840, 1695, 900));
-  Caption(pictureOption_, QStringLiteral("※横方向のラベル枚数は”２”枚の用紙を使用して下さい"), 1200, 5280, Qt::blue);
-  Caption(pictureOption_, QStringLiteral("単位はmm"), 4680, 3840);
-  Caption(pictureOption_, QStringLiteral("余白（左）"), 720, 2160);
-  CommandOption(kSettingsCloseButton, pictureOption_, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"),
-                6000, 0, 720, 720);
-  Caption(pictureOption_, QStringLiteral("余白（上）"), 2880, 960);
-  Caption(pictureOption_, QStringLiteral("長さ（横）"), 3120, 2160);
-  Caption(pictureOption_, QStringLiteral("長さ（縦）"), 3240, 2640);
-  auto* diagram = new QLabel(pictureOption_);
-  diagram->setGeometry(WindowUnits::TwipsRect(1800, 1320, 3450, 2235));
-  diagram->setPixmap(QIcon(QStringLiteral(":/label_sheet.svg")).pixmap(diagram->size()));
-  diagram->setScaledContents(true);
-  Caption(pictureOption_, QStringLiteral("※縦方向のラベル枚数は”５”枚の用紙を使用して下さい"), 1200, 4920, Qt::blue);
-  Caption(pictureOption_, QStringLiteral("     ↑\n　　※現在のバージョンでは\n←　　この項目は固定です"), 3210, 2160,
-          Qt::red);
-  shapeCMask_[1] = new HoverMask(pictureOption_);
-  checkWaku_ = new QCheckBox(QStringLiteral("枠線を印刷する"), pictureOption_);
-  checkWaku_->setGeometry(WindowUnits::TwipsRect(4200, 4440, 1575, 255));
-  const auto box = [this](double left, double top, const QString& tooltip) {
-    auto* edit = new QLineEdit(pictureOption_);
-    edit->setGeometry(WindowUnits::TwipsRect(left, top, 615, 270));
-    edit->setToolTip(tooltip);
-    Paint(edit, kBoxGrey);
-    return edit;
-  };
-  textIchi_[1] = box(3000, 1200, QStringLiteral("上の余白"));
-  textIchi_[0] = box(1560, 2160, QStringLiteral("左の余白"));
-  textMS_[0] = box(3120, 1800, QStringLiteral("名刺の横の長さ"));
-  textMS_[1] = box(2520, 2520, QStringLiteral("名刺の縦の長さ"));
-  for (QLineEdit* edit : textMS_) {
-    edit->setEnabled(false);
-    edit->setMaxLength(5);
-  }
-  for (QLineEdit* edit : textIchi_) edit->setText(QStringLiteral("0"));
-  connect(textIchi_[0], &QLineEdit::textChanged, this, [this](const QString& text) { state_.leftMarginText = text; });
-  connect(textIchi_[1], &QLineEdit::textChanged, this, [this](const QString& text) { state_.topMarginText = text; });
-  auto* picturePng = new QWidget(pictureOption_);
-  picturePng->setGeometry(WindowUnits::TwipsRect(120, 2280, 855, 855));
-  Paint(picturePng, QColor(128, 128, 128));
-  picturePng->hide();
-  pictureOption_->hide();
+  shapeCMask_[1] = pictureOption_->hoverMask();
+  WatchButton(kSettingsCloseButton, pictureOption_->closeButton());
+  connect(pictureOption_->marginBox(0), &QLineEdit::textChanged, this,
+          [this](const QString& text) { state_.leftMarginText = text; });
+  connect(pictureOption_->marginBox(1), &QLineEdit::textChanged, this,
+          [this](const QString& text) { state_.topMarginText = text; });
 }
 
 void MainWindow::BuildPrintPanel() {
-  picturePrt_ = Panel(this, 11640, 4320, 8415, 5655, kWindowGreen);
-  picturePrt_->setMouseTracking(true);
+  picturePrt_ = new PrintPanel(this);
   picturePrt_->installEventFilter(this);
-  TitleStrip(picturePrt_, QStringLiteral("　印　刷"), 8415, 720);
-  CommandOption(kPrintPanelCloseButton, picturePrt_, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"),
-                7680, 0, 720, 720);
-  shapeCMask_[3] = new HoverMask(picturePrt_);
-  Caption(picturePrt_, QStringLiteral("プリンタ名："), 1920, 960);
-  comboPrt_ = new QComboBox(picturePrt_);
-  comboPrt_->setGeometry(WindowUnits::TwipsRect(2880, 960, 3495, 405));
-  comboPrt_->setFont(WindowFont(14.25));
-  connect(comboPrt_, &QComboBox::activated, this, &MainWindow::ChoosePrinter);
-  QLabel* hint = Caption(picturePrt_, QStringLiteral("用紙をプリンタにセットしてから、印刷タイプをクリックして下さい"), 960,
-                         1560, Qt::blue);
-  hint->setGeometry(WindowUnits::TwipsRect(960, 1560, 6420, 300));
-  hint->setAlignment(Qt::AlignCenter);
-  hint->setFont(WindowFont(12));
-  const std::array<std::pair<QString, QString>, 4> kinds = {{
-      {QStringLiteral("シート印刷"), QStringLiteral(":/print/sheet.svg")},
-      {QStringLiteral("POP印刷(A5)"), QStringLiteral(":/print/pop_a5.svg")},
-      {QStringLiteral("POP印刷(A4)"), QStringLiteral(":/print/pop_a4.svg")},
-      {QStringLiteral("カード印刷"), QStringLiteral(":/print/card.svg")},
-  }};
-  const std::array<double, 4> lefts = {120, 4200, 6240, 2160};
-  for (int kind = 0; kind < 4; ++kind) {
-    auto* button = new QToolButton(picturePrt_);
-    button->setGeometry(WindowUnits::TwipsRect(lefts[kind], 2160, 2055, 2775));
-    button->setText(kinds[kind].first);
-    button->setIcon(QIcon(kinds[kind].second));
-    button->setIconSize(QSize(button->width() - 16, button->height() - 40));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    command1_[kind] = button;
-    connect(button, &QToolButton::clicked, this, [this, kind] { Print(static_cast<PrintKind>(kind)); });
-  }
-  labelCard_ = new QLabel(QStringLiteral("カード印刷は用紙を縦長でセットして下さい"), picturePrt_);
-  labelCard_->setGeometry(WindowUnits::TwipsRect(2040, 5040, 2295, 495));
-  labelCard_->setWordWrap(true);
-  QFont cardFont = WindowFont(9);
-  cardFont.setBold(true);
-  labelCard_->setFont(cardFont);
-  QPalette red = labelCard_->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
-  labelCard_->setPalette(red);
-  picturePrt_->hide();
+  shapeCMask_[3] = picturePrt_->hoverMask();
+  WatchButton(kPrintPanelCloseButton, picturePrt_->closeButton());
+  connect(picturePrt_, &PrintPanel::PrinterChosen, this, &MainWindow::ChoosePrinter);
+  connect(picturePrt_, &PrintPanel::PrintRequested, this, &MainWindow::Print);
 }
 
 void MainWindow::StartUp() {
@@ -344,16 +266,13 @@ void MainWindow::ShowState() {
   QGuiApplication::setApplicationDisplayName(state_.applicationTitle);
   labelVVer0_->setText(state_.versionText);
 
-  comboPrt_->clear();
-  comboPrt_->addItems(state_.printers.entries);
-  comboPrt_->setCurrentIndex(state_.printers.selected);
+  picturePrt_->ShowPrinters(state_.printers.entries, state_.printers.selected);
   ShowCardPrint();
 
   pictureM_->move(0, 0);
   pictureM_->SetFolderCaption(state_.dataRootCaption);
   pictureOption_->move(Px(65), Px(17));
-  textMS_[0]->setText(state_.cardWidthText);
-  textMS_[1]->setText(state_.cardHeightText);
+  pictureOption_->ShowCardSize(state_.cardWidthText, state_.cardHeightText);
 
   loadingStyleControls_ = true;
   comboFont_->clear();
@@ -368,8 +287,8 @@ void MainWindow::ShowState() {
   pictureP_->resize(Px(2 * kTagWidthMm + 0.1), Px(5 * kTagHeightMm + 0.1));
   ScrollSheetArea();
 
-  textIchi_[0]->setText(state_.leftMarginText);
-  textIchi_[1]->setText(state_.topMarginText);
+  pictureOption_->marginBox(0)->setText(state_.leftMarginText);
+  pictureOption_->marginBox(1)->setText(state_.topMarginText);
 
   commandOption_[kProductListButton]->setVisible(state_.productListOffered);
   checkKnou_->setVisible(state_.productListOffered);
@@ -463,7 +382,7 @@ void MainWindow::RunToolbarCommand(int index) {
       break;
     case kPrintButton:
       toggle(picturePrt_);
-      if (picturePrt_->isVisible()) command1_[0]->setFocus();
+      if (picturePrt_->isVisible()) picturePrt_->FocusSheetPrint();
       break;
     case kGlyphMakerButton:
       LaunchGlyphMaker(system_, prompter_, kVersionMajor);
@@ -589,16 +508,15 @@ void MainWindow::ChoosePrinter(int index) {
 }
 
 void MainWindow::ShowCardPrint() {
-  command1_[static_cast<int>(PrintKind::Card)]->setEnabled(state_.printers.CardPrintOffered());
-  labelCard_->setVisible(state_.printers.CardPrintOffered());
+  picturePrt_->ShowCardPrint(state_.printers.CardPrintOffered());
 }
 
 void MainWindow::Print(PrintKind kind) {
-  StartPrint(kind, state_.sheet, state_.leftMarginText, state_.topMarginText, checkWaku_->isChecked(),
+  StartPrint(kind, state_.sheet, state_.leftMarginText, state_.topMarginText, pictureOption_->framesChecked(),
              editor_.controls.backColor,
              PrintContext{state_.printers, printers_, surfaceFor_, measure_, editor_, prompter_});
-  textIchi_[0]->setText(state_.leftMarginText);
-  textIchi_[1]->setText(state_.topMarginText);
+  pictureOption_->marginBox(0)->setText(state_.leftMarginText);
+  pictureOption_->marginBox(1)->setText(state_.topMarginText);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -26,6 +26,8 @@ namespace ostrel {
 
 class FilePanelWidget;
 class HoverMask;
+class PrintPanel;
+class SettingsPanel;
 class PrinterService;
 class SystemServices;
 class TagCell;
@@ -105,14 +107,8 @@ class MainWindow : public QWidget {
   QLineEdit* textQ_ = nullptr;                 // the floating editor
   QListWidget* file1_ = nullptr;               // registered-products list
   FilePanelWidget* pictureM_ = nullptr;        // file panel
-  QWidget* picturePrt_ = nullptr;              // print panel
-  QComboBox* comboPrt_ = nullptr;
-  std::array<QToolButton*, 4> command1_{};     // print buttons, by print kind
-  QLabel* labelCard_ = nullptr;
-  QWidget* pictureOption_ = nullptr;           // settings panel
-  std::array<QLineEdit*, 2> textIchi_{};
-  std::array<QLineEdit*, 2> textMS_{};
-  QCheckBox* checkWaku_ = nullptr;
+  PrintPanel* picturePrt_ = nullptr;
+  SettingsPanel* pictureOption_ = nullptr;
 };
 
 }  // namespace ostrel

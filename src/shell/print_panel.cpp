@@ -1,0 +1,78 @@
+#include "shell/print_panel.h"
+
+#include "shell/hover_mask.h"
+#include "shell/window_parts.h"
+#include "shell/window_units.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+
+namespace ostrel {
+
+PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent) {
+  setGeometry(WindowUnits::TwipsRect(11640, 4320, 8415, 5655));
+  Paint(this, kWindowGreen);
+  setMouseTracking(true);
+  TitleStrip(this, QStringLiteral("　印　刷"), 8415, 720);
+  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"), 7680, 0, 720, 720);
+  hoverMask_ = new HoverMask(this);
+  Caption(this, QStringLiteral("プリンタ名："), 1920, 960);
+  comboPrt_ = new QComboBox(this);
+  comboPrt_->setGeometry(WindowUnits::TwipsRect(2880, 960, 3495, 405));
+  comboPrt_->setFont(WindowFont(14.25));
+  connect(comboPrt_, &QComboBox::activated, this, &PrintPanel::PrinterChosen);
+  QLabel* hint = Caption(this, QStringLiteral("用紙をプリンタにセットしてから、印刷タイプをクリックして下さい"), 960, 1560,
+                         Qt::blue);
+  hint->setGeometry(WindowUnits::TwipsRect(960, 1560, 6420, 300));
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setFont(WindowFont(12));
+
+  struct Button {
+    PrintKind kind;
+    const char16_t* caption;
+    const char* picture;
+    double left;
+  };
+  for (const Button& b : {Button{PrintKind::Sheet, u"シート印刷", ":/print/sheet.svg", 120},
+                          Button{PrintKind::Card, u"カード印刷", ":/print/card.svg", 2160},
+                          Button{PrintKind::PopA5, u"POP印刷(A5)", ":/print/pop_a5.svg", 4200},
+                          Button{PrintKind::PopA4, u"POP印刷(A4)", ":/print/pop_a4.svg", 6240}}) {
+    auto* button = new QToolButton(this);
+    button->setGeometry(WindowUnits::TwipsRect(b.left, 2160, 2055, 2775));
+    button->setText(QString::fromUtf16(b.caption));
+    button->setIcon(QIcon(QString::fromLatin1(b.picture)));
+    button->setIconSize(QSize(button->width() - 16, button->height() - 40));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    command1_[static_cast<int>(b.kind)] = button;
+    connect(button, &QToolButton::clicked, this, [this, kind = b.kind] { emit PrintRequested(kind); });
+  }
+
+  labelCard_ = new QLabel(QStringLiteral("カード印刷は用紙を縦長でセットして下さい"), this);
+  labelCard_->setGeometry(WindowUnits::TwipsRect(2040, 5040, 2295, 495));
+  labelCard_->setWordWrap(true);
+  QFont cardFont = WindowFont(9);
+  cardFont.setBold(true);
+  labelCard_->setFont(cardFont);
+  QPalette red = labelCard_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  labelCard_->setPalette(red);
+  ShowCardPrint(false);
+  hide();
+}
+
+void PrintPanel::ShowPrinters(const QStringList& names, int selected) {
+  comboPrt_->clear();
+  comboPrt_->addItems(names);
+  comboPrt_->setCurrentIndex(selected);
+}
+
+void PrintPanel::ShowCardPrint(bool offered) {
+  command1_[static_cast<int>(PrintKind::Card)]->setEnabled(offered);
+  labelCard_->setVisible(offered);
+}
+
+void PrintPanel::FocusSheetPrint() { command1_[static_cast<int>(PrintKind::Sheet)]->setFocus(); }
+
+}  // namespace ostrel
