@@ -38,14 +38,16 @@ void SheetEditor::SelectField(int tag, FieldKind kind) {
   if (tag < 0 || tag >= kTagCount) return;
   sheet_.currentTag = tag;
   sheet_.currentField = kind;
-  const QString& text = sheet_.tags[tag].text(kind);
-  editorPlacement = EditorPlacementFor(tag, kind, measure_.TextSizeMm(text, sheet_.style(kind)).height());
+  // The editor's height follows the row's font, set by MirrorStyleToEditor.
+  editorPlacement = EditorPlacementFor(tag, kind, 0);
   LoadStyleControls(controls, sheet_.style(kind), fontList ? *fontList : QStringList());
   MirrorStyleToEditor();
-  if (editorText != text) CommitEditorText(text);
+  const QString& text = sheet_.tags[tag].text(kind);
+  if (editorText != text) WriteEditorText(text);
   editorShown = true;
   selectAllEditorText = true;
-  Changed(tag);
+  // A selection ends every operation that replaces the whole sheet (new, open, print).
+  Changed();
 }
 
 void SheetEditor::MirrorStyleToEditor() {
@@ -63,9 +65,14 @@ void SheetEditor::CenterTagFields(int tag) {
 }
 
 void SheetEditor::CommitEditorText(const QString& text) {
+  WriteEditorText(text);
+  Changed(sheet_.currentTag);
+}
+
+void SheetEditor::WriteEditorText(const QString& text) {
   editorText = RemoveLineBreaks(text);
   sheet_.tags[sheet_.currentTag].text(sheet_.currentField) = editorText;
-  CenterTagFields(sheet_.currentTag);
+  ostrel::CenterTagFields(sheet_, sheet_.currentTag, measure_);
 }
 
 void SheetEditor::AdvanceField() {
@@ -74,14 +81,18 @@ void SheetEditor::AdvanceField() {
 }
 
 void SheetEditor::ApplyStyleToRow() {
+  ApplyControlsToRow();
+  Changed();
+}
+
+void SheetEditor::ApplyControlsToRow() {
   ApplyStyleToField(controls, sheet_.style(sheet_.currentField), nameOnly_);
   MirrorStyleToEditor();
-  Changed();
 }
 
 void SheetEditor::TypeSize(const QString& text) {
   controls.sizeText = text;
-  ApplyStyleToRow();
+  ApplyControlsToRow();
   focus = FocusTarget::SizeBox;
   Changed();
 }
@@ -108,7 +119,7 @@ void SheetEditor::ApplyFontNameToAllRows(Prompter& prompter) {
   const FieldKind remembered = sheet_.currentField;
   for (const FieldKind kind : kAllFieldKinds) {
     sheet_.currentField = kind;
-    ApplyStyleToRow();
+    ApplyControlsToRow();
   }
   sheet_.currentField = remembered;
   nameOnly_ = false;

@@ -76,6 +76,10 @@ class SheetEditor : public SheetEditing {
 
  private:
   void MirrorStyleToEditor();
+  // The work of CommitEditorText and ApplyStyleToRow, for the operations that tell of their
+  // change once at their end.
+  void WriteEditorText(const QString& text);
+  void ApplyControlsToRow();
   void Changed(int tag = kAllTags);
 
   TagSheet& sheet_;

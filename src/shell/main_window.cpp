@@ -38,7 +38,9 @@ int Px(double mm) { return qRound(WindowUnits::MmToPx(mm)); }
 int Tw(double twips) { return WindowUnits::TwipsToPx(twips); }
 
 void ShowSwatch(QPushButton* button, ColourValue colour) {
-  button->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #404040;").arg(ToQColor(colour).name()));
+  const QString look = QStringLiteral("background-color: %1; border: 1px solid #404040;").arg(ToQColor(colour).name());
+  // A new style sheet re-polishes the button: only when the colour changes.
+  if (button->styleSheet() != look) button->setStyleSheet(look);
 }
 
 }  // namespace
@@ -73,11 +75,8 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   // Moving over any label or panel surface takes the hover highlight away.
   for (QLabel* label : findChildren<QLabel*>()) label->installEventFilter(this);
 
-  editor_.changed = [this](int tag) { ShowEditing(tag); };
-  filePanel_.changed = [this] {
-    ShowHeaderPicture();
-    ShowEditing();
-  };
+  // A load ends with a selection, which shows the sheet; the header picture is shown here.
+  filePanel_.changed = [this] { ShowHeaderPicture(); };
 }
 
 QToolButton* MainWindow::CommandOption(int index, QWidget* container, const QString& picture, const QString& tooltip,
@@ -257,6 +256,8 @@ void MainWindow::BuildPrintPanel() {
 void MainWindow::StartUp() {
   editor_.fontList = &state_.fontNames;
   ostrel::StartUp(state_, StartUpServices{prompter_, printers_, system_, editor_});
+  // The controls are filled once start-up is through; from then on they follow every change.
+  editor_.changed = [this](int tag) { ShowEditing(tag); };
   filePanel_.SetDataRoot(state_.locations.dataRoot);
   filePanel_.SetLibrary(&state_.library);
   ShowState();
@@ -304,7 +305,10 @@ void MainWindow::ShowState() {
 }
 
 void MainWindow::ShowHeaderPicture() {
-  image3_->setPixmap(QPixmap::fromImage(state_.sheet.headerPicture));
+  const QImage& picture = state_.sheet.headerPicture;
+  if (picture.cacheKey() == shownHeaderPicture_) return;
+  shownHeaderPicture_ = picture.cacheKey();
+  image3_->setPixmap(QPixmap::fromImage(picture));
   for (TagCell* cell : tagCells_) cell->update();
 }
 
@@ -316,7 +320,8 @@ void MainWindow::ShowEditing(int tag) {
   }
   const EditorPlacement& place = editor_.editorPlacement;
   textQ_->setGeometry(Px(place.left), Px(place.top), Px(place.width), std::max(1, Px(place.height)));
-  textQ_->setFont(ScreenTextMeasure::FontFor(editor_.editorStyle));
+  const QFont editorFont = ScreenTextMeasure::FontFor(editor_.editorStyle);
+  if (textQ_->font() != editorFont) textQ_->setFont(editorFont);
   if (textQ_->text() != editor_.editorText) {
     const int caret = textQ_->cursorPosition();
     textQ_->setText(editor_.editorText);
@@ -397,10 +402,7 @@ void MainWindow::RunToolbarCommand(int index) {
       filePanel_.ShowFilePanel(FilePanelMode::Open);
       break;
     case kNewButton:
-      if (ConfirmNewSheet(prompter_)) {
-        ResetSheet(state_.sheet, editor_);
-        ShowEditing();
-      }
+      if (ConfirmNewSheet(prompter_)) ResetSheet(state_.sheet, editor_);
       break;
     case kSameFontButton:
       editor_.ApplyFontNameToAllRows(prompter_);

@@ -97,6 +97,7 @@ class MainWindow : public QWidget {
   std::array<QToolButton*, 3> check1_{};       // bold, italic, underline
   std::array<QPushButton*, 2> commandCo_{};    // text colour, background colour
   QLabel* image3_ = nullptr;                   // header preview
+  qint64 shownHeaderPicture_ = 0;              // the picture image3_ and the strips show
   QCheckBox* checkKnou_ = nullptr;
   std::map<int, QAbstractButton*> commandOption_;
   std::array<HoverMask*, 4> shapeCMask_{};
