@@ -82,6 +82,11 @@ void FilePanel::SetDataRoot(const QString& dataRoot) {
 
 void FilePanel::SetLibrary(const HeaderLibrary* library) { library_ = library; }
 
+const HeaderLibrary& FilePanel::Library() const {
+  static const HeaderLibrary noLibrary;
+  return library_ ? *library_ : noLibrary;
+}
+
 void FilePanel::ShowFilePanel(FilePanelMode newMode) {
   mode = newMode;
   ReadFileList();
@@ -106,8 +111,7 @@ void FilePanel::Open() {
     Notify();
     return;
   }
-  static const HeaderLibrary noLibrary;
-  if (LoadSheetFile(PathOf(name), sheet_, library_ ? *library_ : noLibrary, prompter_, editing_)) {
+  if (LoadSheetFile(PathOf(name), sheet_, Library(), prompter_, editing_)) {
     shown = false;
   } else {
     // The load has said why; the panel stays for another name.
@@ -134,9 +138,8 @@ void FilePanel::Save() {
       return;
     }
   }
-  static const HeaderLibrary noLibrary;
   // PathOf is empty only without a data root; the save then fails and says so.
-  if (SaveSheetFile(PathOf(name), sheet_, library_ ? *library_ : noLibrary, prompter_)) {
+  if (SaveSheetFile(PathOf(name), sheet_, Library(), prompter_)) {
     shown = false;
   } else {
     // The save has said why; the panel stays for another name.

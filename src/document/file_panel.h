@@ -75,6 +75,8 @@ class FilePanel {
   void Open();
   void Save();
   void Notify();
+  // The picture library, or an empty one before start-up has set it.
+  const HeaderLibrary& Library() const;
 
   TagSheet& sheet_;
   Prompter& prompter_;
