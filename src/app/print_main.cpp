@@ -26,20 +26,24 @@ namespace {
 
 using namespace ostrel;
 
+void Say(const QString& text) {
+  std::fprintf(stderr, "ostrel-print: %s\n", qUtf8Printable(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+}
+
+int Fail(const QString& why, int status) {
+  Say(why);
+  return status;
+}
+
 // Messages go to standard error; questions get their default answer.
 class ConsolePrompter : public Prompter {
  public:
   MessageAnswer Ask(const Message& message) override {
-    std::fprintf(stderr, "ostrel-print: %s\n", qUtf8Printable(QString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    Say(message.text);
     return message.defaultButton;
   }
   std::optional<ColourValue> ChooseColour(ColourValue) override { return std::nullopt; }
 };
-
-int Fail(const QString& why, int status) {
-  std::fprintf(stderr, "ostrel-print: %s\n", qUtf8Printable(why));
-  return status;
-}
 
 // The card stock of a PDF: 55 x 91 mm, standing upright.
 constexpr PaperCode kPdfCardPaper = kFirstListedPaperCode;
