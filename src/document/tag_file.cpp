@@ -126,9 +126,7 @@ bool LoadSheetFile(const QString& path, TagSheet& sheet, const HeaderLibrary& li
   }
 
   const QString& name = contents->headerPictureName;
-  std::optional<QImage> picture;
-  if (library.Holds(name)) picture = ReadPictureFile(library.PathOf(name), true);
-  if (picture) {
+  if (const auto picture = library.ReadEntry(name, true)) {
     sheet.SetHeaderPicture(name, *picture);
   } else {
     if (name != kNothing) {

@@ -1,5 +1,8 @@
 #include "pictures/header_library.h"
 
+#include "pictures/picture_services.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 namespace ostrel {
@@ -22,6 +25,30 @@ QString HeaderLibrary::PathOf(const QString& name) const {
 bool HeaderLibrary::Holds(const QString& name) const {
   const QString path = PathOf(name);
   return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+
+std::optional<QImage> HeaderLibrary::ReadEntry(const QString& name, bool smallIcon) const {
+  if (!Holds(name)) return std::nullopt;
+  return ReadPictureFile(PathOf(name), smallIcon);
+}
+
+QString HeaderLibrary::EntryName(int number) {
+  return QStringLiteral("%1.bmp").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString HeaderLibrary::NextFreeName() const {
+  for (int number = 1;; ++number) {
+    const QString name = EntryName(number);
+    // A dangling link bears the name too: nothing is written through it.
+    const QFileInfo entry(PathOf(name));
+    if (!entry.exists() && !entry.isSymLink()) return name;
+  }
+}
+
+QStringList HeaderLibrary::Entries() const {
+  if (folder_.isEmpty()) return {};
+  return QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 }  // namespace ostrel

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace ostrel {
 
@@ -23,6 +27,20 @@ class HeaderLibrary {
 
   // True when the folder holds a file of exactly this plain name.
   bool Holds(const QString& name) const;
+
+  // The picture of the file of this plain name, an icon at the small-icon size when asked;
+  // nothing when there is no such file or it cannot be read as a picture.
+  std::optional<QImage> ReadEntry(const QString& name, bool smallIcon) const;
+
+  // The name of entry `number`: the number with at least three digits, then ".bmp".
+  static QString EntryName(int number);
+
+  // The lowest numbered entry name that nothing in the folder bears yet: gaps left by deleted
+  // entries first, and after 999.bmp comes 1000.bmp.
+  QString NextFreeName() const;
+
+  // The names of the files directly in the folder, sorted by name; empty when it cannot be read.
+  QStringList Entries() const;
 
  private:
   QString folder_;

@@ -11,22 +11,26 @@
 namespace ostrel {
 namespace {
 
-// Of an icon file's pictures, the one nearest the small-icon size, scaled to it.
+// Of an icon file's pictures, the one whose stated size is nearest the small-icon size, scaled
+// to it. Only that one is decoded: a directory may list thousands of large pictures.
 QImage SmallIconFrom(QImageReader& reader) {
-  QImage best;
+  int best = -1;
   int bestDistance = INT_MAX;
-  for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
-    if (i > 0 && !reader.jumpToImage(i)) break;
-    const QImage frame = reader.read();
-    if (frame.isNull()) continue;
-    const int distance = std::abs(frame.width() - kSmallIconSize) + std::abs(frame.height() - kSmallIconSize);
+  const int count = std::max(1, reader.imageCount());
+  for (int i = 0; i < count && bestDistance > 0; ++i) {
+    if (!reader.jumpToImage(i)) break;
+    const QSize stated = reader.size();
+    if (!stated.isValid()) continue;
+    const int distance = std::abs(stated.width() - kSmallIconSize) + std::abs(stated.height() - kSmallIconSize);
     if (distance < bestDistance) {
-      best = frame;
+      best = i;
       bestDistance = distance;
     }
   }
-  if (best.isNull() || best.size() == QSize(kSmallIconSize, kSmallIconSize)) return best;
-  return best.scaled(kSmallIconSize, kSmallIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (best < 0 || !reader.jumpToImage(best)) return {};
+  const QImage picture = reader.read();
+  if (picture.isNull() || picture.size() == QSize(kSmallIconSize, kSmallIconSize)) return picture;
+  return picture.scaled(kSmallIconSize, kSmallIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -45,6 +49,16 @@ std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon) {
   // name ends in "@2x" half as large.
   picture.setDevicePixelRatio(1);
   return picture;
+}
+
+int DCReadPNG(const QString& path, QPainter& deviceContext) {
+  QImageReader reader(path, "png");
+  reader.setDecideFormatFromContent(false);
+  QImage picture = reader.read();
+  if (picture.isNull()) return 1;
+  picture.setDevicePixelRatio(1);
+  deviceContext.drawImage(0, 0, picture);
+  return 0;
 }
 
 bool WriteBmpFile(const QImage& picture, const QString& path) {

@@ -3,6 +3,8 @@
 #include "document/colour.h"
 #include "editing/field_hit_test.h"
 #include "printing/printer_selection.h"
+#include "pictures/header_picker_widget.h"
+#include "pictures/picture_import.h"
 #include "shell/file_panel_widget.h"
 #include "shell/hover_mask.h"
 #include "shell/print_panel.h"
@@ -23,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -45,11 +49,13 @@ void ShowSwatch(QPushButton* button, ColourValue colour) {
 
 }  // namespace
 
-MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system)
+MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system,
+                       Prompter* prompter)
     : printers_(printers),
       surfaceFor_(std::move(surfaceFor)),
       system_(system),
-      prompter_(this),
+      messageBoxes_(this),
+      prompter_(prompter ? *prompter : messageBoxes_),
       editor_(state_.sheet, measure_),
       filePanel_(state_.sheet, prompter_, editor_) {
   setWindowTitle(kWindowCaption);
@@ -57,10 +63,12 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   Paint(this, kWindowGreen);
   setFont(WindowFont(9));
   setMouseTracking(true);
+  setAcceptDrops(true);
   resize(Tw(14970), Tw(10020));
 
   BuildSheetArea();
   vScroll1_ = new QScrollBar(Qt::Vertical, this);
+  vScroll1_->setObjectName(QStringLiteral("VScroll1"));
   vScroll1_->setGeometry(WindowUnits::TwipsRect(11280, 1800, 255, 1095));
   vScroll1_->setPageStep(10);
   vScroll1_->setSingleStep(1);
@@ -71,6 +79,7 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   BuildProductList();
   BuildSettingsPanel();
   BuildPrintPanel();
+  BuildPicker();
 
   // Moving over any label or panel surface takes the hover highlight away.
   for (QLabel* label : findChildren<QLabel*>()) label->installEventFilter(this);
@@ -96,16 +105,20 @@ void MainWindow::WatchButton(int index, QAbstractButton* button) {
 
 void MainWindow::BuildSheetArea() {
   pictureP_ = Panel(this, 120, 2040, 10335, 4935, Qt::white);
+  pictureP_->setObjectName(QStringLiteral("PictureP"));
   for (int i = 0; i < kTagCount; ++i) {
     tagCells_[i] = new TagCell(state_.sheet, i, pictureP_);
+    tagCells_[i]->setObjectName(QStringLiteral("Picture1_%1").arg(i));
     connect(tagCells_[i], &TagCell::Pressed, this, &MainWindow::TagPressed);
   }
   textQ_ = new QLineEdit(pictureP_);
+  textQ_->setObjectName(QStringLiteral("TextQ"));
   textQ_->setGeometry(WindowUnits::TwipsRect(120, 0, 4455, 315));
   Paint(textQ_, QColor(255, 255, 192));
   textQ_->setFrame(false);
   textQ_->setFont(WindowFont(11.25));
   textQ_->setMaxLength(std::numeric_limits<int>::max());
+  textQ_->setAcceptDrops(false);  // a picture file dropped on it goes to the tag beneath
   textQ_->installEventFilter(this);
   textQ_->hide();
   connect(textQ_, &QLineEdit::textEdited, this, [this](const QString& text) { editor_.CommitEditorText(text); });
@@ -113,6 +126,7 @@ void MainWindow::BuildSheetArea() {
 
 void MainWindow::BuildToolbar() {
   pictureV_ = Panel(this, 0, 0, 14730, 1815, kToolbarGreen);
+  pictureV_->setObjectName(QStringLiteral("PictureV"));
   pictureV_->setMouseTracking(true);
   pictureV_->installEventFilter(this);
   // Behind the header preview: an empty label, and "画像なし", which shows while there is no picture.
@@ -148,7 +162,9 @@ void MainWindow::BuildToolbar() {
   caption(QStringLiteral("文字サイズ"), 2520, Qt::AlignLeft);
 
   image3_ = new QLabel(pictureV_);
-  image3_->setGeometry(WindowUnits::TwipsRect(6720, 1320, 2565, 255));
+  image3_->setObjectName(QStringLiteral("Image3"));
+  image3_->setGeometry(WindowUnits::TwipsRect(kHeaderSampleLeftTwips, kHeaderSampleTopTwips, kHeaderSampleWidthTwips,
+                                              kHeaderSampleHeightTwips));
   image3_->setScaledContents(true);
   caption(QStringLiteral("見出し画像"), 6735, Qt::AlignHCenter);
 
@@ -253,6 +269,11 @@ void MainWindow::BuildPrintPanel() {
   connect(picturePrt_, &PrintPanel::PrintRequested, this, &MainWindow::Print);
 }
 
+void MainWindow::BuildPicker() {
+  picturePic_ = new HeaderPickerWidget(state_.picker, state_.sheet, prompter_, system_, this);
+  connect(picturePic_, &HeaderPickerWidget::Chosen, this, &MainWindow::ShowHeaderPicture);
+}
+
 void MainWindow::StartUp() {
   editor_.fontList = &state_.fontNames;
   ostrel::StartUp(state_, StartUpServices{prompter_, printers_, system_, editor_});
@@ -270,6 +291,7 @@ void MainWindow::ShowState() {
   picturePrt_->ShowPrinters(state_.printers.entries, state_.printers.selected);
   ShowCardPrint();
 
+  picturePic_->move(Px(state_.pickerPlace.x()), Px(state_.pickerPlace.y()));
   pictureM_->move(0, 0);
   pictureM_->SetFolderCaption(state_.dataRootCaption);
   pictureOption_->move(Px(65), Px(17));
@@ -441,6 +463,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       HideHoverMask();
     }
   }
+  if (watched == image3_ && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && image3_->rect().contains(mouse->position().toPoint())) {
+      picturePic_->TogglePicker();
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -459,6 +487,50 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
   HideHoverMask();
   QWidget::mouseMoveEvent(event);
+}
+
+MainWindow::DropTarget MainWindow::DropTargetAt(QPoint position) const {
+  for (const QWidget* element = childAt(position); element; element = element->parentWidget()) {
+    if (element == picturePic_) return DropTarget::Picker;
+    // The sheet area holds the tags, their header strips and the editor over them.
+    if (element == pictureP_ || element == image3_) return DropTarget::Window;
+    if (element == this) break;
+  }
+  return childAt(position) ? DropTarget::None : DropTarget::Window;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (DropTargetAt(event->position().toPoint()) == DropTarget::None) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString path = FirstLocalFile(event->mimeData()->urls());
+  const DropTarget target = DropTargetAt(event->position().toPoint());
+  if (path.isEmpty() || target == DropTarget::None) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The import may ask the user something: once the drop has ended, so that the program the
+  // file came from is not kept waiting meanwhile.
+  QTimer::singleShot(0, this, [this, path, target] { ImportDroppedPicture(path, target); });
+}
+
+void MainWindow::ImportDroppedPicture(const QString& path, DropTarget target) {
+  ImportPictureFile(path, PictureImport{state_.locations.settingsFolder, state_.library, state_.sheet, prompter_});
+  if (target == DropTarget::Picker) {
+    state_.picker.Hide();
+    picturePic_->ShowPicker();
+  }
+  ShowHeaderPicture();
 }
 
 void MainWindow::TagPressed(int tag, QPointF pointMm) {

@@ -25,6 +25,7 @@ class QToolButton;
 namespace ostrel {
 
 class FilePanelWidget;
+class HeaderPickerWidget;
 class HoverMask;
 class PrintPanel;
 class SettingsPanel;
@@ -37,7 +38,9 @@ class TagCell;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system);
+  // Message boxes go to `prompter` when one is given, else to the desktop's message boxes.
+  MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system,
+             Prompter* prompter = nullptr);
 
   // Runs start-up and shows its results in the controls; call once, before the window is shown.
   void StartUp();
@@ -49,6 +52,9 @@ class MainWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Building, back to front within each container.
@@ -58,6 +64,7 @@ class MainWindow : public QWidget {
   void BuildProductList();
   void BuildSettingsPanel();
   void BuildPrintPanel();
+  void BuildPicker();
   QToolButton* CommandOption(int index, QWidget* container, const QString& picture, const QString& tooltip,
                              double left, double top, double width, double height);
 
@@ -80,10 +87,17 @@ class MainWindow : public QWidget {
   void Print(PrintKind kind);
   void WatchButton(int index, QAbstractButton* button);
 
+  // Where a dropped picture file goes: the window, a tag, a header strip and the header sample
+  // take it; the picker takes it and closes; the other elements take nothing.
+  enum class DropTarget { None, Window, Picker };
+  DropTarget DropTargetAt(QPoint position) const;
+  void ImportDroppedPicture(const QString& path, DropTarget target);
+
   PrinterService& printers_;
   PrintSurfaceFactory surfaceFor_;
   SystemServices& system_;
-  MessageBoxPrompter prompter_;
+  MessageBoxPrompter messageBoxes_;
+  Prompter& prompter_;
   ScreenTextMeasure measure_;
   AppState state_;
   SheetEditor editor_;
@@ -97,6 +111,7 @@ class MainWindow : public QWidget {
   std::array<QToolButton*, 3> check1_{};       // bold, italic, underline
   std::array<QPushButton*, 2> commandCo_{};    // text colour, background colour
   QLabel* image3_ = nullptr;                   // header preview
+  HeaderPickerWidget* picturePic_ = nullptr;   // header picture picker
   qint64 shownHeaderPicture_ = 0;              // the picture image3_ and the strips show
   QCheckBox* checkKnou_ = nullptr;
   std::map<int, QAbstractButton*> commandOption_;

@@ -17,8 +17,6 @@
 namespace ostrel {
 namespace {
 
-QString LibraryFileName(int number) { return QStringLiteral("%1.bmp").arg(number, 3, 10, QLatin1Char('0')); }
-
 void FillPrinterList(AppState& state, StartUpServices services) {
   state.printers.entries = services.printers.ListPrinters();
   if (state.printers.entries.isEmpty()) {
@@ -45,8 +43,16 @@ void RestorePrinterChoice(AppState& state, StartUpServices services) {
 
 void StockNewLibrary(const HeaderLibrary& library) {
   for (int i = 0; i < kBuiltinHeaderPictureCount; ++i) {
-    WriteBmpFile(BuiltinHeaderPicture(i), library.PathOf(LibraryFileName(i + 1)));
+    WriteBmpFile(BuiltinHeaderPicture(i), library.PathOf(HeaderLibrary::EntryName(i + 1)));
   }
+}
+
+// The first entry under its own name, showing the picture it holds; the built-in picture it
+// was stocked with only when the library has no readable first entry.
+void SetInitialHeaderPicture(AppState& state) {
+  const QString name = HeaderLibrary::EntryName(1);
+  const auto picture = state.library.ReadEntry(name, true);
+  state.sheet.SetHeaderPicture(name, picture ? *picture : BuiltinHeaderPicture(0));
 }
 
 void RestoreHeaderPicture(AppState& state, const Settings& settings, Prompter& prompter) {
@@ -55,9 +61,7 @@ void RestoreHeaderPicture(AppState& state, const Settings& settings, Prompter& p
     state.sheet.SetHeaderPicture(kNothing, QImage());
     return;
   }
-  std::optional<QImage> picture;
-  if (state.library.Holds(name)) picture = ReadPictureFile(state.library.PathOf(name), true);
-  if (picture) {
+  if (const auto picture = state.library.ReadEntry(name, true)) {
     state.sheet.SetHeaderPicture(name, *picture);
     return;
   }
@@ -90,6 +94,7 @@ void StartUp(AppState& state, StartUpServices services) {
 
   state.applicationTitle = kWindowCaption;
   state.versionText = VersionText(kVersionMajor, kVersionMinor);
+  state.pickerPlace = PlacePicker(HeaderSampleRectMm());
   state.cardWidthText = QStringLiteral("91");
   state.cardHeightText = QStringLiteral("55");
 
@@ -97,10 +102,9 @@ void StartUp(AppState& state, StartUpServices services) {
   state.locations.dataRoot = ResolveDataRoot(state.locations.dataParentFolder);
   state.library = HeaderLibrary(HeaderLibrary::FolderIn(state.locations.dataRoot));
   if (PrepareHeaderLibrary(state.locations.dataRoot) == LibraryPreparation::Created) StockNewLibrary(state.library);
+  state.picker.PointAt(state.library);
   state.dataRootCaption = state.locations.dataRoot + u'/';
-
-  // The picture shown before any settings file is read matches the name it comes with.
-  state.sheet.SetHeaderPicture(LibraryFileName(1), BuiltinHeaderPicture(0));
+  SetInitialHeaderPicture(state);
 
   state.fontNames = ScreenFontNames();
   std::sort(state.fontNames.begin(), state.fontNames.end(),

@@ -2,6 +2,7 @@
 
 #include "document/tag_sheet.h"
 #include "pictures/header_library.h"
+#include "pictures/header_picker.h"
 #include "printing/printer_selection.h"
 #include "shell/data_locations.h"
 
@@ -26,6 +27,8 @@ struct AppState {
   TagSheet sheet;
   DataLocations locations;
   HeaderLibrary library;
+  HeaderPicker picker;
+  QPointF pickerPlace;  // the picker panel's top-left corner in the window, mm
   QString printerNameFilePath;
   PrinterSelection printers;
   QString applicationTitle;

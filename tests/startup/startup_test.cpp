@@ -234,6 +234,44 @@ TEST_F(StartUpTest, ExistingLibraryIsLeftAsItIs) {
   Start();
 
   EXPECT_EQ(QDir(LibraryFolder()).entryList(QDir::Files), QStringList{"own.bmp"});
+  // Without a first entry the built-in picture shows under its name.
+  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
+  EXPECT_EQ(state.sheet.headerPicture.size(), QSize(1200, 123));
+}
+
+// Without a settings file, the first picture shown is the one the library holds as 001.bmp,
+// whatever it shows; the picker lists the library from the start.
+TEST_F(StartUpTest, InitialHeaderPictureIsTheLibrarysOwnFirstEntry) {
+  WriteLibraryPicture(QStringLiteral("001.bmp"), Qt::cyan);
+  WriteLibraryPicture(QStringLiteral("002.bmp"), Qt::red);
+  Start();
+
+  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
+  ASSERT_EQ(state.sheet.headerPicture.size(), QSize(40, 4));
+  EXPECT_EQ(state.sheet.headerPicture.pixelColor(20, 2), QColor(Qt::cyan));
+  EXPECT_EQ(state.picker.entries(), (QStringList{"001.bmp", "002.bmp"}));
+  EXPECT_FALSE(state.picker.shown());
+}
+
+TEST_F(StartUpTest, UnreadableFirstEntryFallsBackToTheBuiltInPicture) {
+  QDir().mkpath(LibraryFolder());
+  QFile damaged(LibraryFolder() + QStringLiteral("/001.bmp"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("BM no picture");
+  damaged.close();
+  Start();
+
+  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
+  EXPECT_EQ(state.sheet.headerPicture.size(), QSize(1200, 123));
+}
+
+// The picker's first slot lies under the header sample (6720, 1320 twips, 255 high) and its top
+// edge 2.12 mm below the sample's bottom edge.
+TEST_F(StartUpTest, PickerIsPlacedUnderTheHeaderSample) {
+  Start();
+  const double mmPerTwip = 25.4 / 1440;
+  EXPECT_NEAR(state.pickerPlace.x(), 6720 * mmPerTwip - 2.12, 1e-9);
+  EXPECT_NEAR(state.pickerPlace.y(), (1320 + 255) * mmPerTwip + 2.12, 1e-9);
 }
 
 TEST_F(StartUpTest, OldLibraryIsRenamedWithItsFilesAndNotRestocked) {
