@@ -56,36 +56,44 @@ TEST_P(StripFitTable, CanvasSizeAndPlace) {
 }
 
 // Pictures whose canvas is at most 4096 pixels wide keep their pixels: checked on the canvas.
-TEST_P(StripFitTable, PixelsOfTheCanvas) {
+class StripCanvasPixels : public StripFitTable {};
+
+TEST_P(StripCanvasPixels, PictureOnWhite) {
   const FitCase& c = GetParam();
-  if (c.placed.size() != c.picture) GTEST_SKIP() << "scaled down: see ScaledPictureIsSmoothAndCentred";
+  ASSERT_EQ(c.placed.size(), c.picture);
   const QImage picture = PatternPicture(c.picture.width(), c.picture.height(), 3);
   const QImage canvas = FitToHeaderStrip(picture);
   ASSERT_EQ(canvas.size(), c.canvas);
   EXPECT_TRUE(PictureOnWhite(canvas, picture, c.placed));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, StripFitTable,
-    ::testing::Values(
-        FitCase{{490, 10}, {490, 50}, {0, 20, 490, 10}},      // wider than the strip: centred down
-        FitCase{{98, 10}, {98, 10}, {0, 0, 98, 10}},          // exactly 9.8 : 1, single precision
-        FitCase{{980, 100}, {980, 100}, {0, 0, 980, 100}},    // 9.8 : 1 again
-        FitCase{{100, 100}, {980, 100}, {440, 0, 100, 100}},  // square: centred across
-        FitCase{{16, 16}, {157, 16}, {70, 0, 16, 16}},        // 156.8 gives 157; 70.5 gives 70
-        FitCase{{500, 11}, {500, 51}, {0, 20, 500, 11}},      // 51.02 gives 51; 20
-        FitCase{{1, 1}, {10, 1}, {4, 0, 1, 1}},               // 9.8 gives 10; 4.5 gives 4
-        FitCase{{3, 1}, {10, 1}, {4, 0, 3, 1}},               // 3.5 gives 4
-        FitCase{{97, 10}, {98, 10}, {0, 0, 97, 10}},          // 0.5 gives 0
-        FitCase{{99, 10}, {99, 10}, {0, 0, 99, 10}},          // just wider: 10.1 gives 10
-        FitCase{{10, 1}, {10, 1}, {0, 0, 10, 1}},             // wider: 1.02 gives 1
-        FitCase{{2, 7}, {69, 7}, {34, 0, 2, 7}},              // tall: 68.6 gives 69, 33.5 gives 34
-        FitCase{{418, 418}, {4096, 418}, {1839, 0, 418, 418}},  // 4096.4: the widest canvas kept
-        FitCase{{4096, 10}, {4096, 418}, {0, 204, 4096, 10}},
-        // Canvases that would be wider than 4096 pixels are scaled down with their picture.
-        FitCase{{419, 419}, {4096, 418}, {1839, 0, 418, 418}},
-        FitCase{{4000, 3000}, {4096, 418}, {1770, 0, 557, 418}},  // 29400 wide: 557.3 x 418
-        FitCase{{50000, 100}, {4096, 418}, {0, 205, 4096, 8}}));
+const FitCase kKeptPictures[] = {
+    {{490, 10}, {490, 50}, {0, 20, 490, 10}},      // wider than the strip: centred down
+    {{98, 10}, {98, 10}, {0, 0, 98, 10}},          // exactly 9.8 : 1, single precision
+    {{980, 100}, {980, 100}, {0, 0, 980, 100}},    // 9.8 : 1 again
+    {{100, 100}, {980, 100}, {440, 0, 100, 100}},  // square: centred across
+    {{16, 16}, {157, 16}, {70, 0, 16, 16}},        // 156.8 gives 157; 70.5 gives 70
+    {{500, 11}, {500, 51}, {0, 20, 500, 11}},      // 51.02 gives 51; 20
+    {{1, 1}, {10, 1}, {4, 0, 1, 1}},               // 9.8 gives 10; 4.5 gives 4
+    {{3, 1}, {10, 1}, {4, 0, 3, 1}},               // 3.5 gives 4
+    {{97, 10}, {98, 10}, {0, 0, 97, 10}},          // 0.5 gives 0
+    {{99, 10}, {99, 10}, {0, 0, 99, 10}},          // just wider: 10.1 gives 10
+    {{10, 1}, {10, 1}, {0, 0, 10, 1}},             // wider: 1.02 gives 1
+    {{2, 7}, {69, 7}, {34, 0, 2, 7}},              // tall: 68.6 gives 69, 33.5 gives 34
+    {{418, 418}, {4096, 418}, {1839, 0, 418, 418}},  // 4096.4: the widest canvas kept
+    {{4096, 10}, {4096, 418}, {0, 204, 4096, 10}},
+};
+
+// Canvases that would be wider than 4096 pixels are scaled down with their picture.
+const FitCase kScaledPictures[] = {
+    {{419, 419}, {4096, 418}, {1839, 0, 418, 418}},
+    {{4000, 3000}, {4096, 418}, {1770, 0, 557, 418}},  // 29400 wide: 557.3 x 418
+    {{50000, 100}, {4096, 418}, {0, 205, 4096, 8}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kept, StripFitTable, ::testing::ValuesIn(kKeptPictures));
+INSTANTIATE_TEST_SUITE_P(ScaledDown, StripFitTable, ::testing::ValuesIn(kScaledPictures));
+INSTANTIATE_TEST_SUITE_P(Kept, StripCanvasPixels, ::testing::ValuesIn(kKeptPictures));
 
 TEST(StripFit, ScaledPictureIsSmoothAndCentred) {
   // Left half red, right half blue: the halves stay apart, the canvas round them stays white.
