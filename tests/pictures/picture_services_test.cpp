@@ -2,10 +2,13 @@
 
 #include "pictures/picture_test_helpers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace ostrel::testing {
 namespace {
@@ -219,6 +222,62 @@ TEST_F(PictureServicesTest, SmallIconRequestScalesASingleLargeIcon) {
   const auto whole = ReadPictureFile(path, false);
   ASSERT_TRUE(whole);
   EXPECT_TRUE(SamePixels(*whole, PatternPicture(32, 32).convertToFormat(QImage::Format_ARGB32)));
+}
+
+QByteArray Png(int side, QColor colour) {
+  QImage picture(side, side, QImage::Format_ARGB32);
+  picture.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return png;
+}
+
+// An icon file of PNG pictures: the directory states each picture's size (0 for 256 and more);
+// entries that name the same PNG share its data.
+QByteArray IconFile(const std::vector<std::pair<int, QByteArray>>& statedAndPngs) {
+  QByteArray directory;
+  QByteArray data;
+  std::map<QByteArray, int> offsets;
+  const auto u16 = [](QByteArray& out, int v) { out.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+  const auto u32 = [&u16](QByteArray& out, int v) { u16(out, v & 0xffff); u16(out, (v >> 16) & 0xffff); };
+  u16(directory, 0);
+  u16(directory, 1);
+  u16(directory, int(statedAndPngs.size()));
+  const int dataStart = 6 + 16 * int(statedAndPngs.size());
+  for (const auto& [stated, png] : statedAndPngs) {
+    if (!offsets.count(png)) {
+      offsets[png] = dataStart + int(data.size());
+      data.append(png);
+    }
+    directory.append(char(stated)).append(char(stated)).append(char(0)).append(char(0));
+    u16(directory, 1);
+    u16(directory, 32);
+    u32(directory, int(png.size()));
+    u32(directory, offsets[png]);
+  }
+  return directory + data;
+}
+
+// The picture is chosen from the sizes the directory states, and only that one is decoded: a
+// picture stated as 48 pixels that holds 16 is passed over for the one stated as 16.
+TEST_F(PictureServicesTest, SmallIconIsChosenByTheSizeTheDirectoryStates) {
+  const QString path = WriteBytes(QStringLiteral("stated.ico"),
+                                  IconFile({{48, Png(16, Qt::green)}, {16, Png(32, Qt::red)}, {0, Png(300, Qt::blue)}}));
+  const auto small = ReadPictureFile(path, true);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->size(), QSize(16, 16));
+  EXPECT_TRUE(AllNear(*small, Qt::red));
+}
+
+// Hundreds of large pictures in one small file: the one nearest 16 pixels is read.
+TEST_F(PictureServicesTest, IconListingManyLargePicturesGivesItsSmallOne) {
+  std::vector<std::pair<int, QByteArray>> entries(400, {0, Png(2048, Qt::blue)});
+  entries.emplace_back(16, Png(16, Qt::green));
+  const auto small = ReadPictureFile(WriteBytes(QStringLiteral("many.ico"), IconFile(entries)), true);
+  ASSERT_TRUE(small);
+  EXPECT_TRUE(AllNear(*small, Qt::green));
 }
 
 // ---------------------------------------------------------------------------------------------
