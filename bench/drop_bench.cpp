@@ -6,6 +6,7 @@
 #include "shell/fonts.h"
 #include "shell/main_window.h"
 #include "shell/tag_cell.h"
+#include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"
 #include "support/recording_print_surface.h"
@@ -76,8 +77,9 @@ int main(int argc, char* argv[]) {
   printers.AddPrinter(QStringLiteral("A4"), {{2100, 2970}});
   printers.current = QStringLiteral("A4");
   testing::ScriptedPrompter prompter;
+  testing::FakeCommandHook hook;
   MainWindow window(
-      printers, [](const QString&) { return std::make_unique<testing::RecordingPrintSurface>(); }, system, &prompter);
+      printers, [](const QString&) { return std::make_unique<testing::RecordingPrintSurface>(); }, system, hook, &prompter);
   window.StartUp();
   window.show();
   QApplication::processEvents();

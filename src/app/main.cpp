@@ -1,10 +1,12 @@
 #include "printing/cups_printer_service.h"
 #include "printing/qprinter_print_surface.h"
 #include "shell/fonts.h"
+#include "shell/local_socket_command_hook.h"
 #include "shell/main_window.h"
 #include "shell/system_services.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -47,7 +49,10 @@ int main(int argc, char* argv[]) {
     return std::make_unique<ostrel::QPrinterPrintSurface>(
         printerName, [&printers](ostrel::PaperCode code) { return printers.PageSizeFor(code); });
   };
-  ostrel::MainWindow window(printers, surfaceFor, system);
+  // The window hook listens under the program folder's name, where ostrel-send beside the
+  // program looks for it.
+  ostrel::LocalSocketCommandHook hook(QDir(system.ProgramFolder()).dirName());
+  ostrel::MainWindow window(printers, surfaceFor, system, hook);
   window.StartUp();
   CloseOnTermination(window);
   window.show();

@@ -5,6 +5,8 @@
 #include "printing/printer_selection.h"
 #include "pictures/header_picker_widget.h"
 #include "pictures/picture_import.h"
+#include "shell/command_hook.h"
+#include "shell/cp932.h"
 #include "shell/file_panel_widget.h"
 #include "shell/hover_mask.h"
 #include "shell/print_panel.h"
@@ -31,6 +33,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <limits>
@@ -50,10 +54,11 @@ void ShowSwatch(QPushButton* button, ColourValue colour) {
 }  // namespace
 
 MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system,
-                       Prompter* prompter)
+                       CommandHook& hook, Prompter* prompter)
     : printers_(printers),
       surfaceFor_(std::move(surfaceFor)),
       system_(system),
+      hook_(hook),
       messageBoxes_(this),
       prompter_(prompter ? *prompter : messageBoxes_),
       editor_(state_.sheet, measure_),
@@ -73,6 +78,7 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   vScroll1_->setPageStep(10);
   vScroll1_->setSingleStep(1);
   vScroll1_->setTracking(false);  // the sheet follows when the thumb is let go
+  vScroll1_->installEventFilter(this);  // its wheel moves the sheet as everywhere in the window
   connect(vScroll1_, &QScrollBar::valueChanged, this, &MainWindow::ScrollSheetArea);
   BuildToolbar();
   BuildFilePanel();
@@ -86,6 +92,12 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
 
   // A load ends with a selection, which shows the sheet; the header picture is shown here.
   filePanel_.changed = [this] { ShowHeaderPicture(); };
+
+  // The window sees Shift+F12 before the control that has the focus.
+  auto* importMarker = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this);
+  importMarker->setContext(Qt::WindowShortcut);
+  connect(importMarker, &QShortcut::activated, this, [this] { RunMainKey(kImportMarkerKeyCode, kShiftState); });
+  hook_.received = [this](const QByteArray& text) { RunKeyCommand(text); };
 }
 
 QToolButton* MainWindow::CommandOption(int index, QWidget* container, const QString& picture, const QString& tooltip,
@@ -276,7 +288,7 @@ void MainWindow::BuildPicker() {
 
 void MainWindow::StartUp() {
   editor_.fontList = &state_.fontNames;
-  ostrel::StartUp(state_, StartUpServices{prompter_, printers_, system_, editor_});
+  ostrel::StartUp(state_, StartUpServices{hook_, prompter_, printers_, system_, editor_});
   // The controls are filled once start-up is through; from then on they follow every change.
   editor_.changed = [this](int tag) { ShowEditing(tag); };
   filePanel_.SetDataRoot(state_.locations.dataRoot);
@@ -463,6 +475,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       HideHoverMask();
     }
   }
+  if (watched == vScroll1_ && event->type() == QEvent::Wheel) {
+    ScrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return true;
+  }
   if (watched == image3_ && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && image3_->rect().contains(mouse->position().toPoint())) {
@@ -533,6 +549,27 @@ void MainWindow::ImportDroppedPicture(const QString& path, DropTarget target) {
   ShowHeaderPicture();
 }
 
+void MainWindow::RunKeyCommand(const QByteArray& text) {
+  if (const auto command = ParseKeyCommand(DecodeCp932(text))) RunMainKey(command->keyCode, command->shiftState);
+}
+
+void MainWindow::RunMainKey(int keyCode, int shiftState) {
+  if (HandleMainKey(keyCode, shiftState, KeyCommandContext{state_.locations.settingsFolder, state_.library, state_.sheet})) {
+    ShowHeaderPicture();
+  }
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+  ScrollByWheel(event->angleDelta().y());
+  event->accept();
+}
+
+void MainWindow::ScrollByWheel(int delta) {
+  const int steps = wheelSteps_.Add(delta);
+  if (steps == 0) return;
+  vScroll1_->setValue(ostrel::ScrollByWheel(vScroll1_->value(), vScroll1_->maximum(), vScroll1_->isEnabled(), steps));
+}
+
 void MainWindow::TagPressed(int tag, QPointF pointMm) {
   const TagHit hit = HitTestTag(state_.sheet, tag, pointMm, measure_);
   if (hit.part == TagPart::HeaderStrip) return;
@@ -599,7 +636,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  ShutDown(state_);
+  ShutDown(state_, hook_, prompter_);
   event->accept();
 }
 

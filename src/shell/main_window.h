@@ -4,6 +4,7 @@
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "printing/start_print.h"
+#include "shell/key_commands.h"
 #include "shell/message_box_prompter.h"
 #include "shell/startup.h"
 
@@ -24,6 +25,7 @@ class QToolButton;
 
 namespace ostrel {
 
+class CommandHook;
 class FilePanelWidget;
 class HeaderPickerWidget;
 class HoverMask;
@@ -39,7 +41,7 @@ class MainWindow : public QWidget {
   Q_OBJECT
  public:
   // Message boxes go to `prompter` when one is given, else to the desktop's message boxes.
-  MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system,
+  MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system, CommandHook& hook,
              Prompter* prompter = nullptr);
 
   // Runs start-up and shows its results in the controls; call once, before the window is shown.
@@ -55,6 +57,7 @@ class MainWindow : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // Building, back to front within each container.
@@ -93,9 +96,16 @@ class MainWindow : public QWidget {
   DropTarget DropTargetAt(QPoint position) const;
   void ImportDroppedPicture(const QString& path, DropTarget target);
 
+  // A key command from a sibling, or Shift+F12 on the keyboard.
+  void RunKeyCommand(const QByteArray& text);
+  void RunMainKey(int keyCode, int shiftState);
+  // Wheel deltas over the window move the sheet in whole steps.
+  void ScrollByWheel(int delta);
+
   PrinterService& printers_;
   PrintSurfaceFactory surfaceFor_;
   SystemServices& system_;
+  CommandHook& hook_;
   MessageBoxPrompter messageBoxes_;
   Prompter& prompter_;
   ScreenTextMeasure measure_;
@@ -117,6 +127,7 @@ class MainWindow : public QWidget {
   std::map<int, QAbstractButton*> commandOption_;
   std::array<HoverMask*, 4> shapeCMask_{};
   int hoverMaskIndex_ = 0;
+  WheelSteps wheelSteps_;
   QScrollBar* vScroll1_ = nullptr;
   QWidget* pictureP_ = nullptr;                // sheet area
   std::array<TagCell*, kTagCount> tagCells_{};

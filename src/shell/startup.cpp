@@ -3,6 +3,7 @@
 #include "pictures/builtin_header_pictures.h"
 #include "pictures/picture_services.h"
 #include "printing/printer_service.h"
+#include "shell/command_hook.h"
 #include "shell/fonts.h"
 #include "shell/prompter.h"
 #include "shell/settings_files.h"
@@ -82,6 +83,7 @@ QString VersionText(int major, int minor) {
 }
 
 void StartUp(AppState& state, StartUpServices services) {
+  services.hook.Install();
   SystemServices& system = services.system;
   const QString programFolder = system.ProgramFolder();
 
@@ -126,7 +128,11 @@ void StartUp(AppState& state, StartUpServices services) {
   state.productListOffered = ProductListPresent(state, system);
 }
 
-void ShutDown(const AppState& state) {
+void ShutDown(const AppState& state, CommandHook& hook, Prompter& prompter) {
+  if (!hook.Remove()) {
+    prompter.Ask(Notice(QStringLiteral("エラー：サブクラス化を解除できませんでした"), QStringLiteral("Windows"),
+                        MessageIcon::Error));
+  }
   WriteSettingsFile(state.locations.settingsFilePath, state.sheet.headerPictureName, state.leftMarginText,
                     state.topMarginText);
 }

@@ -11,6 +11,7 @@
 
 namespace ostrel {
 
+class CommandHook;
 class Prompter;
 class PrinterService;
 class SheetEditing;
@@ -45,6 +46,7 @@ struct AppState {
 };
 
 struct StartUpServices {
+  CommandHook& hook;
   Prompter& prompter;
   PrinterService& printers;
   SystemServices& system;
@@ -55,7 +57,8 @@ struct StartUpServices {
 // messages are "no printer" and "last header picture deleted".
 void StartUp(AppState& state, StartUpServices services);
 
-// Writes the settings file: the header picture name and the two margin texts.
-void ShutDown(const AppState& state);
+// Removes the window hook (a failure is reported) and writes the settings file: the header
+// picture name and the two margin texts.
+void ShutDown(const AppState& state, CommandHook& hook, Prompter& prompter);
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/tag_cell.h"
 #include "shell/window_units.h"
+#include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"
 #include "support/recording_print_surface.h"
@@ -45,7 +46,7 @@ class HeaderPictureWindowTest : public ::testing::Test {
     library_ = home + QStringLiteral("/Ostrel_Data/見出し画像_Data");
 
     window_ = std::make_unique<MainWindow>(
-        printers_, [](const QString&) { return std::make_unique<RecordingPrintSurface>(); }, system_, &prompter_);
+        printers_, [](const QString&) { return std::make_unique<RecordingPrintSurface>(); }, system_, hook_, &prompter_);
     window_->StartUp();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -130,6 +131,7 @@ class HeaderPictureWindowTest : public ::testing::Test {
   QString library_;
   FakeSystemServices system_;
   FakePrinterService printers_;
+  FakeCommandHook hook_;
   ScriptedPrompter prompter_;
   std::unique_ptr<MainWindow> window_;
 };

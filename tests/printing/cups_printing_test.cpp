@@ -3,6 +3,7 @@
 #include "printing/qprinter_print_surface.h"
 #include "shell/settings_files.h"
 #include "shell/startup.h"
+#include "support/fake_command_hook.h"
 #include "support/fake_system_services.h"
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
@@ -118,6 +119,7 @@ TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOn
 TEST(CupsPrinterServiceTest, RestartBringsTheRememberedPrinterBack) {
   QTemporaryDir root;
   testing::FakeSystemServices system;
+  testing::FakeCommandHook hook;
   system.appDataFolder = root.filePath(QStringLiteral("config"));
   system.programFolder = root.filePath(QStringLiteral("Ostrel28"));
   system.driveRoot = root.path() + u'/';
@@ -129,18 +131,18 @@ TEST(CupsPrinterServiceTest, RestartBringsTheRememberedPrinterBack) {
     CupsPrinterService service;
     AppState state;
     testing::RecordingSheetEditing editing(&state.sheet);
-    StartUp(state, StartUpServices{prompter, service, system, editing});
+    StartUp(state, StartUpServices{hook, prompter, service, system, editing});
     EXPECT_EQ(state.printers.SelectedName(), kA4Queue);
     SelectPrinter(state.printers, static_cast<int>(state.printers.entries.indexOf(kCardQueue)), service,
                   state.printerNameFilePath);
-    ShutDown(state);
+    ShutDown(state, hook, prompter);
   }
 
   testing::ScriptedPrompter prompter;
   CupsPrinterService service;
   AppState state;
   testing::RecordingSheetEditing editing(&state.sheet);
-  StartUp(state, StartUpServices{prompter, service, system, editing});
+  StartUp(state, StartUpServices{hook, prompter, service, system, editing});
   EXPECT_TRUE(prompter.asked.empty());
   EXPECT_EQ(state.printers.SelectedName(), kCardQueue);
   EXPECT_EQ(service.CurrentPrinterName(), kCardQueue);

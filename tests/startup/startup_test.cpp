@@ -2,6 +2,7 @@
 #include "shell/settings_files.h"
 #include "shell/startup.h"
 #include "shell/text_file.h"
+#include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"
 #include "support/recording_sheet_editing.h"
@@ -43,7 +44,7 @@ class StartUpTest : public ::testing::Test {
     printers.current = QStringLiteral("Office A4");
   }
 
-  void Start() { StartUp(state, StartUpServices{prompter, printers, system, editing}); }
+  void Start() { StartUp(state, StartUpServices{hook, prompter, printers, system, editing}); }
 
   QString SettingsFolder() const { return system.appDataFolder + QStringLiteral("/Ostrel28"); }
   QString LibraryFolder() const { return home + QStringLiteral("/Ostrel_Data/見出し画像_Data"); }
@@ -64,6 +65,7 @@ class StartUpTest : public ::testing::Test {
   QTemporaryDir root;
   QString home;
   FakeSystemServices system;
+  testing::FakeCommandHook hook;
   FakePrinterService printers;
   ScriptedPrompter prompter;
   AppState state;
@@ -195,7 +197,7 @@ TEST_F(StartUpTest, DeletedSettingsPictureWarnsOnceAndShutDownWritesNothingName)
   EXPECT_EQ(state.sheet.headerPictureName, kNothing);
   EXPECT_TRUE(state.sheet.headerPicture.isNull());
 
-  ShutDown(state);
+  ShutDown(state, hook, prompter);
   EXPECT_EQ(ReadSettingsFile(state.locations.settingsFilePath)->headerPictureName, kNothing);
 }
 
@@ -320,7 +322,7 @@ TEST_F(StartUpTest, ShutDownWritesTheSettingsFileWhereItWasRead) {
 
   state.leftMarginText = QStringLiteral("1,5");
   state.topMarginText = QStringLiteral(".5");
-  ShutDown(state);
+  ShutDown(state, hook, prompter);
 
   EXPECT_EQ(*ReadFileBytes(programSettings, 1024), QByteArray("\r\n**Nothing**\r\n 1.5 \r\n .5 \r\n\r\n\r\n\r\n\r\n\r\n"));
   EXPECT_EQ(*ReadFileBytes(SettingsFolder() + QStringLiteral("/ostrel.ini"), 1024), perUserBefore);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ostrel {
+
+// The local socket through which sibling programs send key commands to the running program, the
+// way a window message reaches a window. It lies in a folder only its user can enter: the
+// user's runtime folder ($XDG_RUNTIME_DIR) + "/ostrel", else "ostrel-<uid>" in the temporary
+// folder; it is named after the program folder ("Ostrel28.socket"), so that each version's
+// siblings reach their own program.
+//
+// A message is a 4-byte length (most significant byte first) and that many bytes: the
+// command's text in code page 932. The program handles the command to its end and then answers
+// with one byte, kCommandDone.
+
+inline constexpr int kMaxCommandBytes = 4096;
+inline constexpr char kCommandDone = 0x06;
+
+// The socket's path for the program folder's last component; empty when its folder is not a
+// folder of the user's own, closed to everyone else. With `create` the folder is made when
+// missing (and must then exist).
+QString CommandSocketPath(const QString& programFolderName, bool create);
+
+// A message as it goes over the socket; empty when the text is too long.
+QByteArray FrameCommand(const QByteArray& text);
+
+}  // namespace ostrel

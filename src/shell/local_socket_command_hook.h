@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shell/command_hook.h"
+
+#include <QLocalServer>
+#include <QString>
+
+class QLocalSocket;
+
+namespace ostrel {
+
+// The window hook on a local socket in a folder of the user's own (see command_socket.h). Each
+// connection may send one command of at most kMaxCommandBytes within a few seconds; anything
+// else is cut off. Nothing here waits for a sender.
+class LocalSocketCommandHook : public CommandHook {
+ public:
+  explicit LocalSocketCommandHook(QString programFolderName);
+
+  void Install() override;
+  bool Remove() override;
+
+  // Where it listens; empty when it does not.
+  QString socketPath() const;
+
+ private:
+  void Accept();
+  void Read(QLocalSocket* socket);
+
+  QString programFolderName_;
+  QLocalServer server_;
+};
+
+}  // namespace ostrel
