@@ -62,7 +62,8 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
       messageBoxes_(this),
       prompter_(prompter ? *prompter : messageBoxes_),
       editor_(state_.sheet, measure_),
-      filePanel_(state_.sheet, prompter_, editor_) {
+      filePanel_(state_.sheet, prompter_, editor_),
+      products_(state_.sheet, editor_) {
   setWindowTitle(kWindowCaption);
   setWindowIcon(QIcon(QStringLiteral(":/app_icon.svg")));
   Paint(this, kWindowGreen);
@@ -243,6 +244,7 @@ void MainWindow::BuildToolbar() {
   checkKnou_->setGeometry(WindowUnits::TwipsRect(6600, 57, 1215, 255));
   Paint(checkKnou_, kTitleGrey, Qt::white);
   checkKnou_->hide();
+  connect(checkKnou_, &QCheckBox::toggled, this, [this](bool checked) { products_.withRemark = checked; });
 }
 
 void MainWindow::BuildFilePanel() {
@@ -258,7 +260,12 @@ void MainWindow::BuildProductList() {
   file1_ = new QListWidget(this);
   file1_->setGeometry(WindowUnits::TwipsRect(10680, 360, 4335, 3150));
   file1_->setFont(WindowFont(12));
+  file1_->setObjectName(QStringLiteral("File1"));
   file1_->hide();
+  connect(file1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    products_.ChooseEntry(file1_->row(item));
+    ShowProductSelection();
+  });
 }
 
 void MainWindow::BuildSettingsPanel() {
@@ -328,7 +335,12 @@ void MainWindow::ShowState() {
   commandOption_[kProductListButton]->setVisible(state_.productListOffered);
   checkKnou_->setVisible(state_.productListOffered);
   if (state_.productListOffered) {
-    file1_->addItems(QDir(state_.productFolder).entryList(QDir::Files, QDir::Name));
+    products_.PointAt(state_.productFolder);
+    file1_->addItems(products_.entries());
+    editor_.checkProductNumber = [this] {
+      products_.CheckProductNumber(editor_.editorText);
+      ShowProductSelection();
+    };
   }
 
   ShowHeaderPicture();
@@ -336,6 +348,11 @@ void MainWindow::ShowState() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+}
+
+void MainWindow::ShowProductSelection() {
+  const QSignalBlocker quiet(file1_);
+  file1_->setCurrentRow(products_.selected());
 }
 
 void MainWindow::ShowHeaderPicture() {

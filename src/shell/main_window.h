@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/file_panel.h"
+#include "editing/product_list.h"
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "printing/start_print.h"
@@ -74,6 +75,7 @@ class MainWindow : public QWidget {
   // Showing the model.
   void ShowState();
   void ShowHeaderPicture();
+  void ShowProductSelection();
   void ShowEditing(int tag = SheetEditor::kAllTags);
   void ShowStyleControls();
   void ShowFocus();
@@ -112,6 +114,7 @@ class MainWindow : public QWidget {
   AppState state_;
   SheetEditor editor_;
   FilePanel filePanel_;
+  ProductList products_;
   bool loadingStyleControls_ = false;
 
   QWidget* pictureV_ = nullptr;       // toolbar strip

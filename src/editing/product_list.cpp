@@ -1,0 +1,80 @@
+#include "editing/product_list.h"
+
+#include "document/sheet_editing.h"
+#include "document/tag_sheet.h"
+#include "shell/cp932.h"
+#include "shell/text_file.h"
+
+#include <QDir>
+
+namespace ostrel {
+namespace {
+
+// A product file is a few lines; anything larger is no product of the sibling's.
+constexpr qint64 kMaxProductFileBytes = 64 * 1024;
+
+// The text up to the next CR LF or lone CR from `start`; `start` moves behind the line end.
+QString NextLine(const QString& text, qsizetype& start) {
+  const qsizetype end = text.indexOf(u'\r', start);
+  const QString line = text.mid(start, end < 0 ? -1 : end - start);
+  start = end < 0 ? text.size() : end + (text.mid(end, 2) == QStringLiteral("\r\n") ? 2 : 1);
+  return line;
+}
+
+}  // namespace
+
+Product ReadProductFile(const QString& folder, const QString& entry) {
+  Product product;
+  product.name = entry.mid(3);
+  const auto bytes = ReadFileBytes(folder + u'/' + entry, kMaxProductFileBytes);
+  if (!bytes) return product;
+  const QString text = DecodeCp932(*bytes);
+  qsizetype start = 0;
+  product.price = NextLine(text, start);
+  product.remark = NextLine(text, start);
+  return product;
+}
+
+std::optional<int> ProductNumberPosition(const QString& text) {
+  if (text.size() != 3) return std::nullopt;
+  const double number = RoundHalfEven(TextToNumber(text));
+  if (number >= 1 && number <= 999) return static_cast<int>(number);
+  if (text.startsWith(u'0')) return 0;
+  return std::nullopt;
+}
+
+void ProductList::PointAt(const QString& folder) {
+  folder_ = folder;
+  entries_ = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  offered_ = true;
+  selected_ = -1;
+}
+
+void ProductList::ChooseEntry(int position) {
+  if (position < 0 || position >= entries_.size()) return;
+  selected_ = position;
+  ImportProduct();
+}
+
+void ProductList::CheckProductNumber(const QString& editorText) {
+  if (!offered_) return;
+  if (const auto position = ProductNumberPosition(editorText)) ChooseEntry(*position);
+}
+
+void ProductList::ImportProduct() {
+  if (selected_ < 0 || selected_ >= entries_.size()) return;
+  const Product product = ReadProductFile(folder_, entries_[selected_]);
+  const int tag = sheet_.currentTag;
+  Tag& texts = sheet_.tags[tag];
+  texts.text(FieldKind::TopLine).clear();
+  texts.text(FieldKind::ProductName) = product.name;
+  texts.text(FieldKind::DetailLine1) = withRemark ? product.remark : QString();
+  texts.text(FieldKind::DetailLine2).clear();
+  texts.text(FieldKind::BottomLine).clear();
+  texts.text(FieldKind::Price) = product.price;
+  // Centred here: the editor's move alone re-centres only when its text changes.
+  editing_.CenterTagFields(tag);
+  editing_.SelectField(tag, FieldKind::ProductName);
+}
+
+}  // namespace ostrel

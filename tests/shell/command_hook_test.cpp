@@ -1,0 +1,128 @@
+// The window hook on its local socket, with real connections as ostrel-send makes them.
+#include "shell/command_socket.h"
+#include "shell/local_socket_command_hook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace ostrel::testing {
+namespace {
+
+class CommandHookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(runtime_.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    hook_.received = [this](const QByteArray& text) { received_ << text; };
+  }
+  void TearDown() override { qunsetenv("XDG_RUNTIME_DIR"); }
+
+  QString Folder() const { return runtime_.filePath(QStringLiteral("ostrel")); }
+
+  // Sends raw bytes as a sibling would and waits for the answer: the answer's bytes, or
+  // nothing when the program closed the connection without one.
+  std::optional<QByteArray> Send(const QByteArray& bytes, const QString& path) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(1000)) return std::nullopt;
+    socket.write(bytes);
+    socket.flush();
+    QByteArray answer;
+    // The hook runs on this thread: its events are processed while waiting.
+    for (int i = 0; i < 700 && socket.state() == QLocalSocket::ConnectedState && answer.isEmpty(); ++i) {
+      QTest::qWait(10);
+      answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    if (answer.isEmpty()) return std::nullopt;
+    return answer;
+  }
+
+  QTemporaryDir runtime_;
+  LocalSocketCommandHook hook_{QStringLiteral("Ostrel28")};
+  QList<QByteArray> received_;
+};
+
+TEST_F(CommandHookTest, ListensInAFolderOfTheUsersOwnAndAnswersAfterHandling) {
+  hook_.Install();
+  const QString path = hook_.socketPath();
+  ASSERT_EQ(path, Folder() + QStringLiteral("/Ostrel28.socket"));
+  struct stat folder {}, socket {};
+  ASSERT_EQ(::stat(QFile::encodeName(Folder()).constData(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &socket), 0);
+  EXPECT_EQ(socket.st_mode & 077, 0u);
+
+  bool handledBeforeAnswer = false;
+  hook_.received = [&](const QByteArray& text) {
+    received_ << text;
+    handledBeforeAnswer = true;
+  };
+  EXPECT_EQ(Send(FrameCommand("123_1"), path), QByteArray(1, kCommandDone));
+  EXPECT_TRUE(handledBeforeAnswer);
+  EXPECT_EQ(Send(FrameCommand("123_1"), path), QByteArray(1, kCommandDone));
+  EXPECT_EQ(received_, (QList<QByteArray>{"123_1", "123_1"})) << "the same command twice is handled twice";
+
+  EXPECT_TRUE(hook_.Remove());
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_FALSE(Send(FrameCommand("123_1"), path));
+}
+
+TEST_F(CommandHookTest, OversizedSlowAndBrokenMessagesAreCutOff) {
+  hook_.Install();
+  const QString path = hook_.socketPath();
+  QByteArray tooLong(4, 0);
+  tooLong[2] = 0x10;  // 4096 + 1 bytes announced
+  tooLong[3] = 0x01;
+  EXPECT_FALSE(Send(tooLong + QByteArray(5000, 'x'), path));
+  EXPECT_TRUE(FrameCommand(QByteArray(kMaxCommandBytes + 1, 'x')).isEmpty());
+  EXPECT_FALSE(Send(FrameCommand("123_1").left(6), path)) << "a message cut short is closed after a few seconds";
+  EXPECT_TRUE(received_.isEmpty());
+  // The program goes on taking commands.
+  EXPECT_EQ(Send(FrameCommand(QByteArray(kMaxCommandBytes, '1')), path), QByteArray(1, kCommandDone));
+  EXPECT_EQ(received_.size(), 1);
+}
+
+TEST_F(CommandHookTest, ASecondProgramLeavesTheFirstOneItsSocket) {
+  hook_.Install();
+  LocalSocketCommandHook second(QStringLiteral("Ostrel28"));
+  second.Install();
+  EXPECT_TRUE(second.socketPath().isEmpty());
+  EXPECT_TRUE(second.Remove());
+  EXPECT_EQ(Send(FrameCommand("123_1"), hook_.socketPath()), QByteArray(1, kCommandDone));
+}
+
+TEST_F(CommandHookTest, ASocketLeftBehindIsTakenOver) {
+  ASSERT_TRUE(QDir().mkdir(Folder()));
+  ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  // What a run that did not end leaves: a name that nothing answers on.
+  QFile(Folder() + QStringLiteral("/Ostrel28.socket")).open(QIODevice::WriteOnly);
+  hook_.Install();
+  ASSERT_FALSE(hook_.socketPath().isEmpty());
+  EXPECT_EQ(Send(FrameCommand("9_0"), hook_.socketPath()), QByteArray(1, kCommandDone));
+}
+
+TEST_F(CommandHookTest, AFolderOthersCanEnterIsNotUsed) {
+  ASSERT_TRUE(QDir().mkdir(Folder()));
+  ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
+  hook_.Install();
+  EXPECT_TRUE(hook_.socketPath().isEmpty());
+  EXPECT_TRUE(CommandSocketPath(QStringLiteral("Ostrel28"), false).isEmpty());
+
+  const QString elsewhere = runtime_.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkdir(elsewhere));
+  ASSERT_TRUE(QDir(Folder()).removeRecursively());
+  ASSERT_TRUE(QFile::link(elsewhere, Folder()));
+  EXPECT_TRUE(CommandSocketPath(QStringLiteral("Ostrel28"), true).isEmpty()) << "a link is no private folder";
+}
+
+}  // namespace
+}  // namespace ostrel::testing
