@@ -1,200 +1,70 @@
 """A clerk's header picture, end to end: the real program in a private X server, real mouse and
-keyboard events, a real drag from another X client.
+keyboard events, real drags from another X client.
 
     header_pictures.py OSTREL OSTREL_PRINT DRAG_SOURCE CUPS_SOCKET
 
 With a new home folder the clerk opens the picker from the header sample and deletes entry 004
 through its right-button menu; drags a logo (a JPEG) from a file manager onto tag 3, which fills
-the gap as 004.bmp and shows on every header strip; chooses "画像なし", then, scrolled down one,
-the third slot (004.bmp again); types a word into tag 0 and saves the sheet, whose second line
-names the chosen entry; ostrel-print then prints the logo's pixels in the tag's header strip.
-
-The X server runs at 96 dpi (1 mm = 96 / 25.4 px, 15 twips = 1 px) without a window manager, so
-the window's inside starts where xdotool says it is.
+the gap as 004.bmp and shows on every header strip; drags a PNG onto the editor, which becomes
+005's neighbour 006.bmp and leaves the editor's text alone; chooses "画像なし", then, scrolled
+down one, the third slot (004.bmp); types a word into tag 0 and saves the sheet, whose second
+line names the chosen entry; ostrel-print then prints the logo's pixels in the tag's header
+strip.
 """
 
 import os
-import random
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "printing"))
-from printed_page import Raster, close  # noqa: E402
+from window_session import (BLUE, GREEN, RED, WHITE, Raster, Session, click, close, fail, px, run_in_x_server,
+                            shot, step, tw, visible_window, wait_for, wait_until, xdotool)
 
-if not os.environ.get("OSTREL_IN_XVFB"):
-    os.environ["OSTREL_IN_XVFB"] = "1"
-    os.execvp("xvfb-run", ["xvfb-run", "-a", "-n", str(random.randint(100, 899)),
-                           "-s", "-screen 0 1280x1024x24 -dpi 96 -noreset", sys.executable] + sys.argv)
-
+run_in_x_server()
 program, print_tool, drag_source, cups_socket = map(os.path.abspath, sys.argv[1:5])
-
-RED, BLUE, WHITE = (255, 0, 0), (0, 0, 255), (255, 255, 255)
 SLOT_TOPS = (2.12, 8.47, 14.82, 21.17)
+session = Session(program, cups_socket)
 
 
-def fail(what):
-    keep = os.path.join(tempfile.gettempdir(), "header_pictures_fail.png")
-    subprocess.run(["import", "-window", "root", keep])
-    print("FAIL: %s (screenshot %s)" % (what, keep), file=sys.stderr)
-    sys.exit(1)
+def shows(screen, point_of, left, right):
+    """Whether a header element shows `left` at a quarter of its width and `right` at three."""
+    return close(screen.pixel(*point_of(0.25)), left, 40) and close(screen.pixel(*point_of(0.75)), right, 40)
 
 
-def step(what):
-    print("-- " + what, flush=True)
+def strips_show(screen, left, right):
+    # Tags 0 to 5 are on the screen; all ten are checked in the window's own tests.
+    return all(shows(screen, lambda f, t=tag: session.strip_point(t, f), left, right) for tag in range(6))
 
 
-def px(mm):
-    return int(mm * 96 / 25.4 + 0.5)
+def strips_white(screen):
+    return all(screen.pixel(*session.strip_point(tag, f)) == WHITE for tag in range(6) for f in (0.25, 0.5, 0.75))
 
 
-def tw(twips):
-    return (twips + 7) // 15
+def picker_point(x_mm, y_mm):
+    """A point of the picker panel, whose top-left corner lies 2.12 mm left of the header
+    sample and 2.12 mm below it."""
+    return session.x + tw(6720) - px(2.12) + px(x_mm), session.y + tw(1320 + 255) + px(2.12) + px(y_mm)
 
 
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
+def slot_point(slot, f=0.5):
+    return picker_point(2.12 + 45.24 * f, SLOT_TOPS[slot] + 2.25)
 
 
-def shot():
-    ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    return Raster(ppm, 96)
+def picker_shown(screen):
+    return screen.pixel(*picker_point(47.9, 1)) == WHITE  # the panel beside its first slot
 
 
-def wait_until(what, condition, timeout=10):
-    end = time.monotonic() + timeout
-    while True:
-        screen = shot()
-        if condition(screen):
-            return screen
-        if time.monotonic() > end:
-            fail(what)
-        time.sleep(0.1)
+def open_picker():
+    click(session.sample_point())
+    wait_until("the picker did not open under the header sample", picker_shown)
 
 
-def wait_for_file(what, path, exists=True, timeout=10):
-    end = time.monotonic() + timeout
-    while os.path.exists(path) != exists:
-        if time.monotonic() > end:
-            fail(what)
-        time.sleep(0.1)
-
-
-work = tempfile.mkdtemp()
-home = os.path.join(work, "home")
-os.makedirs(home)
-runtime = os.path.join(work, "runtime")
-os.makedirs(runtime, mode=0o700)
-env = dict(os.environ, HOME=home, CUPS_SERVER=cups_socket, XDG_RUNTIME_DIR=runtime)
-env.pop("XDG_CONFIG_HOME", None)
-data = os.path.join(home, "Ostrel_Data")
-library = os.path.join(data, "見出し画像_Data")
-children = []
-
-
-def finish():
-    for child in children:
-        if child.poll() is None:
-            child.terminate()
-            child.wait()
-    shutil.rmtree(work, ignore_errors=True)
-
-
-try:
-    # The logo: 490 x 50 pixels, exactly the strip's 9.8 : 1, red on the left, blue on the right.
-    logo = os.path.join(work, "logo.jpg")
-    subprocess.run(["convert", "-size", "490x50", "xc:red", "-fill", "blue", "-draw", "rectangle 245,0 489,49",
-                    "-quality", "95", logo], check=True)
-
-    step("start with an empty home folder")
-    app = subprocess.Popen([program], env=env, cwd=home, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    children.append(app)
-    window = ""
-    for _ in range(100):
-        window = xdotool("search", "--onlyvisible", "--name", r"^Ostrel\[Quenvarアプリ\]$").strip()
-        if window or app.poll() is not None:
-            break
-        time.sleep(0.1)
-    if not window:
-        fail("the window did not appear")
-    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-    WX, WY, WW = int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"])
-
-    # The sheet area is centred in the width left of the scroll bar (255 twips), 36.75 mm down.
-    sheet_left = ((WW - tw(255)) * 25.4 / 96 - 182.1) / 2
-    border = (91 - 90.75) / 2
-
-    def tag_point(tag, x_mm, y_mm):
-        return (WX + px(sheet_left + (tag % 2) * 91 + border + x_mm),
-                WY + px(36.75 + (tag // 2) * 55 + 0.1 + border + y_mm))
-
-    def shows_logo(screen, point_of):
-        """Whether a header element shows the logo: red at a quarter of its width, blue at three."""
-        return close(screen.pixel(*point_of(0.25)), RED, 40) and close(screen.pixel(*point_of(0.75)), BLUE, 40)
-
-    def strip_of(tag):
-        return lambda f: tag_point(tag, 90.75 * f, 4.6)
-
-    def strips_show_logo(screen):
-        # Tags 0 to 5 are on the screen; all ten are checked in the window's own tests.
-        return all(shows_logo(screen, strip_of(tag)) for tag in range(6))
-
-    def strips_white(screen):
-        return all(screen.pixel(*strip_of(tag)(f)) == WHITE for tag in range(6) for f in (0.25, 0.5, 0.75))
-
-    sample = (WX + tw(6720), WY + tw(1320), tw(2565), tw(255))
-    picker_left = 6720 / 15 - px(2.12)
-    picker_top = (1320 + 255) / 15 + px(2.12)
-
-    def picker_point(x_mm, y_mm):
-        return int(WX + picker_left + px(x_mm)), int(WY + picker_top + px(y_mm))
-
-    def slot_point(slot, f=0.5):
-        return picker_point(2.12 + 45.24 * f, SLOT_TOPS[slot] + 2.25)
-
-    def click(point, button=1):
-        xdotool("mousemove", point[0], point[1], "click", button)
-
-    def picker_shown(screen):
-        return screen.pixel(*picker_point(47.9, 1)) == WHITE  # the panel beside its first slot
-
-    def open_picker():
-        click((sample[0] + sample[2] // 2, sample[1] + sample[3] // 2))
-        wait_until("the picker did not open under the header sample", picker_shown)
-
-    before = wait_until("the built-in header picture does not show", lambda s: not strips_white(s))
-    if strips_show_logo(before):
-        fail("the strips show red and blue before anything was dropped")
-
-    step("open the picker, delete entry 004 through the right-button menu")
-    open_picker()
-    click(slot_point(3), 3)
+def drag(path, target):
+    """Drags the file from a stand-in file manager at the screen's corner to the target point."""
+    source = session.spawn([drag_source, path], stdout=subprocess.PIPE, text=True)
+    wait_for("the drag source did not show", lambda: visible_window("^drag source$"))
     time.sleep(0.3)
-    xdotool("key", "d")
-    question = ""
-    for _ in range(50):
-        question = xdotool("search", "--onlyvisible", "--name", "^削除$").strip()
-        if question:
-            break
-        time.sleep(0.1)
-    if not question:
-        fail("no question titled 削除 after the menu item")
-    xdotool("key", "Return")  # Yes, the default answer
-    wait_for_file("004.bmp was not deleted after Yes", os.path.join(library, "004.bmp"), exists=False)
-    wait_until("the picker stays open after the deletion", lambda s: not picker_shown(s))
-
-    step("drag the logo from another program onto tag 3")
-    source = subprocess.Popen([drag_source, logo], env=env, stdout=subprocess.PIPE, text=True)
-    children.append(source)
-    for _ in range(100):
-        if xdotool("search", "--onlyvisible", "--name", "^drag source$").strip():
-            break
-        time.sleep(0.1)
-    time.sleep(0.3)
-    target = tag_point(3, 45, 30)
     xdotool("mousemove", 60, 60, "mousedown", 1)
     for i in range(1, 21):
         xdotool("mousemove", 60 + (target[0] - 60) * i // 20, 60 + (target[1] - 60) * i // 20)
@@ -203,8 +73,40 @@ try:
     time.sleep(0.2)
     xdotool("mouseup", 1)
     if source.stdout.readline().strip() != "dropped":
-        fail("the window did not take the dragged file")
-    wait_for_file("the dropped logo did not fill the gap at 004.bmp", os.path.join(library, "004.bmp"))
+        fail("the window did not take the dragged file %s" % path)
+    return source
+
+
+try:
+    # The logo: 490 x 50 pixels, exactly the strip's 9.8 : 1, red on the left, blue on the right;
+    # a PNG of the same shape, green and blue.
+    logo = os.path.join(session.work, "logo.jpg")
+    subprocess.run(["convert", "-size", "490x50", "xc:red", "-fill", "blue", "-draw", "rectangle 245,0 489,49",
+                    "-quality", "95", logo], check=True)
+    badge = os.path.join(session.work, "badge.png")
+    subprocess.run(["convert", "-size", "98x10", "xc:lime", "-fill", "blue", "-draw", "rectangle 49,0 97,9", badge],
+                   check=True)
+
+    step("start with an empty home folder")
+    session.start()
+    library = session.library
+    before = wait_until("the built-in header picture does not show", lambda s: not strips_white(s))
+    if strips_show(before, RED, BLUE):
+        fail("the strips show red and blue before anything was dropped")
+
+    step("open the picker, delete entry 004 through the right-button menu")
+    open_picker()
+    click(slot_point(3), 3)
+    time.sleep(0.3)
+    xdotool("key", "d")
+    wait_for("no question titled 削除 after the menu item", lambda: visible_window("^削除$"))
+    xdotool("key", "Return")  # Yes, the default answer
+    wait_for("004.bmp was not deleted after Yes", lambda: not os.path.exists(os.path.join(library, "004.bmp")))
+    wait_until("the picker stays open after the deletion", lambda s: not picker_shown(s))
+
+    step("drag the logo from another program onto tag 3")
+    source = drag(logo, session.tag_point(3, 45, 30))
+    wait_for("the dropped logo did not fill the gap at 004.bmp", lambda: os.path.exists(os.path.join(library, "004.bmp")))
     # A file manager lets go of the drag once it is over; the stand-in ends.
     source.terminate()
     source.wait()
@@ -212,9 +114,20 @@ try:
                           capture_output=True, text=True).stdout
     if size != "490x50":
         fail("004.bmp is %s, not the logo's 490x50" % size)
-    wait_until("the header strips do not show the dropped logo", strips_show_logo)
-    if not shows_logo(shot(), lambda f: (sample[0] + int(sample[2] * f), sample[1] + sample[3] // 2)):
+    wait_until("the header strips do not show the dropped logo", lambda s: strips_show(s, RED, BLUE))
+    if not shows(shot(), session.sample_point, RED, BLUE):
         fail("the header sample does not show the dropped logo")
+
+    step("drag a PNG onto the editor over tag 0: a new entry, and the editor's text stays")
+    click(session.tag_point(0, 45, 30))
+    xdotool("type", "x")
+    source = drag(badge, session.tag_point(0, 40, 14))  # the editor lies on field 1
+    wait_for("the dropped PNG did not become 006.bmp", lambda: os.path.exists(os.path.join(library, "006.bmp")))
+    source.terminate()
+    source.wait()
+    wait_until("the header strips do not show the dropped PNG", lambda s: strips_show(s, GREEN, BLUE))
+    if not os.path.exists(os.path.join(session.settings, "badge.png")):
+        fail("the PNG route kept no picture under the dropped name in the settings folder")
 
     step("choose 画像なし: every strip empties")
     open_picker()
@@ -224,30 +137,30 @@ try:
     step("scroll the picker down one and choose its third slot")
     open_picker()
     click(picker_point(48.68 + 2.25, 27.78 - 1.0))  # the scroll bar's lower arrow
-    wait_until("slot 2 does not show entry 004 after scrolling", lambda s: shows_logo(s, lambda f: slot_point(2, f)))
+    wait_until("slot 2 does not show entry 004 after scrolling",
+               lambda s: shows(s, lambda f: slot_point(2, f), RED, BLUE))
     click(slot_point(2))
-    wait_until("the strips do not show entry 004 after choosing it", strips_show_logo)
+    wait_until("the strips do not show entry 004 after choosing it", lambda s: strips_show(s, RED, BLUE))
 
-    step("type a word into tag 0 and save the sheet as 'pic'")
-    click(tag_point(0, 45, 30))
-    time.sleep(0.3)
-    xdotool("type", "abc")
-    click((WX + tw(1440 + 360), WY + tw(240 + 360)))  # the toolbar's save button
+    step("save the sheet as 'pic'")
+    click(session.twips(1440 + 360, 240 + 360))  # the toolbar's save button
     time.sleep(0.3)
     xdotool("type", "pic")
     time.sleep(0.3)
     xdotool("key", "Return")
-    saved = os.path.join(data, "ｐｉｃ")
-    wait_for_file("the sheet was not saved", saved)
+    saved = os.path.join(session.data, "ｐｉｃ")
+    wait_for("the sheet was not saved", lambda: os.path.exists(saved))
     time.sleep(0.2)
     with open(saved, "rb") as f:
         lines = f.read().decode("cp932").split("\r\n")
     if lines[1] != "004.bmp":
         fail("the saved sheet names %r as its header picture, not 004.bmp" % lines[1])
+    if lines[38] != "&%$#x":
+        fail("the editor's text changed when the PNG was dropped on it: %r" % lines[38])
 
     step("print it with ostrel-print: the header strip of tag 0 holds the logo")
-    pdf = os.path.join(work, "pic.pdf")
-    printed = subprocess.run([print_tool, "--pdf", pdf, saved], env=env, capture_output=True, text=True)
+    pdf = os.path.join(session.work, "pic.pdf")
+    printed = session.run([print_tool, "--pdf", pdf, saved])
     if printed.returncode != 0:
         fail("ostrel-print: " + printed.stderr)
     page = Raster.of_pdf(pdf, 100)
@@ -256,12 +169,12 @@ try:
             fail("the printed strip shows %s at %d mm, expected %s" % (page.at(x_mm, 5), x_mm, colour))
 
     step("close: the settings keep the chosen picture")
-    app.send_signal(signal.SIGTERM)
-    app.wait(timeout=10)
-    with open(os.path.join(home, ".config", "Ostrel28", "ostrel.ini"), "rb") as f:
+    session.app.send_signal(signal.SIGTERM)
+    session.app.wait(timeout=10)
+    with open(os.path.join(session.settings, "ostrel.ini"), "rb") as f:
         settings = f.read().split(b"\r\n")
     if settings[1] != b"004.bmp":
         fail("the settings file names %r" % settings[1])
     print("header pictures: ok")
 finally:
-    finish()
+    session.close()
