@@ -1,7 +1,8 @@
 // Dropping a phone photo on the window: a 4000 x 3000 JPEG through to its library entry and the
 // ten header strips shown. The real main window runs offscreen in a temporary home folder; the
 // printers and message boxes are the test doubles. Prints the median and the slowest of RUNS
-// drops, and the process's peak memory (resident set) before the first drop and at the end.
+// drops, and the process's peak memory (resident set) before the first drop and at the end. The
+// photo is made by a child process, so that making it does not count.
 //   drop_bench [RUNS]
 #include "shell/fonts.h"
 #include "shell/main_window.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,18 +55,26 @@ QImage Photo() {
   return photo;
 }
 
+// Writes the photo as a JPEG in a child process; true when it is there.
+bool MakePhoto(const QString& path) {
+  const pid_t child = fork();
+  if (child == 0) _exit(Photo().save(path, "JPEG", 90) ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+  QTemporaryDir root;
+  const QString photoPath = root.filePath(QStringLiteral("photo.jpg"));
+  if (!MakePhoto(photoPath)) return 1;
+
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   Q_INIT_RESOURCE(resources);
   InstallFontSubstitutes();
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-
-  QTemporaryDir root;
-  const QString photoPath = root.filePath(QStringLiteral("photo.jpg"));
-  if (!Photo().save(photoPath, "JPEG", 90)) return 1;
   std::printf("photo: 4000 x 3000 JPEG, %.1f MB\n", QFileInfo(photoPath).size() / 1e6);
 
   testing::FakeSystemServices system;

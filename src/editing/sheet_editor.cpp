@@ -3,7 +3,7 @@
 #include "editing/centring.h"
 #include "editing/text_measure.h"
 #include "shell/prompter.h"
-#include "shell/startup.h"
+#include "shell/window_caption.h"
 
 namespace ostrel {
 

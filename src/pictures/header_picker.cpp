@@ -35,10 +35,7 @@ QPointF PlacePicker(const QRectF& headerSampleMm) {
                  headerSampleMm.top() + headerSampleMm.height() + picker_design::kSlotLeft);
 }
 
-void HeaderPicker::PointAt(const HeaderLibrary& library) {
-  library_ = library;
-  entries_ = library_.Entries();
-}
+void HeaderPicker::PointAt(const HeaderLibrary& library) { library_ = library; }
 
 void HeaderPicker::TogglePicker() {
   if (shown_) {

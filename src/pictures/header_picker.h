@@ -55,8 +55,9 @@ enum class PickerButton { Left, Right, Other };
 // of entry, of no picture, the deletion of an entry and the glyph maker.
 class HeaderPicker {
  public:
-  // FilePic: the library whose entries the picker lists; the list is read again at each opening.
+  // FilePic: the library whose entries the picker lists, read at each opening.
   void PointAt(const HeaderLibrary& library);
+  const HeaderLibrary& library() const { return library_; }
 
   // A click on the header sample: hides a shown panel, or reads the library again and shows it
   // at the scroll position kept (brought back to 0 when all entries fit).

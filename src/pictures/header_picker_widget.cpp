@@ -85,7 +85,6 @@ void HeaderPickerWidget::TogglePicker() {
 void HeaderPickerWidget::ShowPicker() {
   {
     const QSignalBlocker quiet(scrollBar_);
-    scrollBar_->setEnabled(true);
     if (picker_.scrollEnabled()) scrollBar_->setMaximum(picker_.scrollMaximum());
     scrollBar_->setValue(picker_.position());
     scrollBar_->setEnabled(picker_.scrollEnabled());

@@ -4,8 +4,8 @@
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
 #include "shell/prompter.h"
-#include "shell/startup.h"
 #include "shell/text_file.h"
+#include "shell/window_caption.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,10 +89,10 @@ std::optional<QImage> FitToHeaderStrip(const QString& path) {
 
 std::optional<QImage> ReadPngToSurface(const QString& path) {
   static constexpr unsigned char kSignature[] = {137, 80, 78, 71, 13, 10, 26, 10};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray head = file.read(24);
-  file.close();
+  const auto file = OpenRegularFile(path);
+  if (!file) return std::nullopt;
+  const QByteArray head = file->read(24);
+  file->close();
   if (head.size() < 24 || !head.startsWith(QByteArrayView(kSignature, sizeof kSignature))) return std::nullopt;
   const auto byte = [&head](int offset) { return static_cast<unsigned char>(head[offset]); };
   const int width = byte(18) * 256 + byte(19);

@@ -36,7 +36,9 @@ QImage SmallIconFrom(QImageReader& reader) {
 }  // namespace
 
 std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon) {
-  QImageReader reader(path);
+  const auto file = OpenRegularFile(path);
+  if (!file) return std::nullopt;
+  QImageReader reader(file.get());
   reader.setDecideFormatFromContent(true);
   QImage picture;
   if (smallIcon && reader.format() == "ico") {
@@ -52,7 +54,9 @@ std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon) {
 }
 
 int DCReadPNG(const QString& path, QPainter& deviceContext) {
-  QImageReader reader(path, "png");
+  const auto file = OpenRegularFile(path);
+  if (!file) return 1;
+  QImageReader reader(file.get(), "png");
   reader.setDecideFormatFromContent(false);
   QImage picture = reader.read();
   if (picture.isNull()) return 1;

@@ -6,7 +6,7 @@
 #include "printing/printer_selection.h"
 #include "printing/printer_service.h"
 #include "shell/prompter.h"
-#include "shell/startup.h"
+#include "shell/window_caption.h"
 
 namespace ostrel {
 

@@ -51,6 +51,15 @@ void ShowSwatch(QPushButton* button, ColourValue colour) {
   if (button->styleSheet() != look) button->setStyleSheet(look);
 }
 
+// A dropped file is only read: the drop is always a copy, so that no file manager deletes the
+// clerk's picture after a drag that proposed moving it.
+bool AcceptAsCopy(QDropEvent* event) {
+  if (!(event->possibleActions() & Qt::CopyAction)) return false;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system,
@@ -533,25 +542,20 @@ MainWindow::DropTarget MainWindow::DropTargetAt(QPoint position) const {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+  if (FirstLocalFile(event->mimeData()->urls()).isEmpty() || !AcceptAsCopy(event)) event->ignore();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (DropTargetAt(event->position().toPoint()) == DropTarget::None) {
-    event->ignore();
-  } else {
-    event->acceptProposedAction();
-  }
+  if (DropTargetAt(event->position().toPoint()) == DropTarget::None || !AcceptAsCopy(event)) event->ignore();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const QString path = FirstLocalFile(event->mimeData()->urls());
   const DropTarget target = DropTargetAt(event->position().toPoint());
-  if (path.isEmpty() || target == DropTarget::None) {
+  if (path.isEmpty() || target == DropTarget::None || !AcceptAsCopy(event)) {
     event->ignore();
     return;
   }
-  event->acceptProposedAction();
   // The import may ask the user something: once the drop has ended, so that the program the
   // file came from is not kept waiting meanwhile.
   QTimer::singleShot(0, this, [this, path, target] { ImportDroppedPicture(path, target); });

@@ -5,6 +5,7 @@
 #include "pictures/header_picker.h"
 #include "printing/printer_selection.h"
 #include "shell/data_locations.h"
+#include "shell/window_caption.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,6 @@ class Prompter;
 class PrinterService;
 class SheetEditing;
 class SystemServices;
-
-inline const QString kWindowCaption = QStringLiteral("Ostrel[Quenvarアプリ]");
 
 // "Ver. ", the major version, ".", the minor version as at least two digits, five blanks.
 QString VersionText(int major, int minor);

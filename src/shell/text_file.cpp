@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -146,11 +150,32 @@ std::optional<QString> TextFileReader::ReadFieldValue() {
   return value;
 }
 
+std::unique_ptr<QFile> OpenRegularFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status {};
+  if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  // Without blocking, and checked again on what was opened: something else may have been put
+  // in the file's place meanwhile.
+  const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  auto file = std::make_unique<QFile>();
+  if (!file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  return file;
+}
+
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  if (file.size() > maxBytes) return std::nullopt;
-  QByteArray bytes = file.read(maxBytes + 1);
+  const auto file = OpenRegularFile(path);
+  if (!file) return std::nullopt;
+  if (file->size() > maxBytes) return std::nullopt;
+  QByteArray bytes = file->read(maxBytes + 1);
   if (bytes.size() > maxBytes) return std::nullopt;
   return bytes;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace ostrel {
@@ -66,7 +68,12 @@ class TextFileReader {
   bool continuesLine_ = false;    // the last value ended at a comma on the current line
 };
 
-// The whole content of a file, or nothing when it cannot be read or is larger than `maxBytes`.
+// The file opened for reading when it is a regular file (or a link to one); nothing for a
+// folder, a FIFO, a device or a socket, which are never opened in a way that could block.
+std::unique_ptr<QFile> OpenRegularFile(const QString& path);
+
+// The whole content of a regular file, or nothing when it cannot be read or is larger than
+// `maxBytes`.
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes);
 
 // Replaces the file only once the new content is completely written (a temporary file in the

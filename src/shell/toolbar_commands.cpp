@@ -1,8 +1,8 @@
 #include "shell/toolbar_commands.h"
 
 #include "shell/prompter.h"
-#include "shell/startup.h"
 #include "shell/system_services.h"
+#include "shell/window_caption.h"
 
 #include <QFileInfo>
 

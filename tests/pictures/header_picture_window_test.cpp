@@ -95,18 +95,25 @@ class HeaderPictureWindowTest : public ::testing::Test {
   }
 
   // A drag from a file manager carrying `urls`, let go at `point`: true when the window took it.
-  bool Drop(QPoint point, const QList<QUrl>& urls) {
+  // The events go where Qt takes them: to the element under the point that takes drops, or
+  // the nearest of its containers that does.
+  bool Drop(QPoint point, const QList<QUrl>& urls, Qt::DropActions actions = Qt::CopyAction) {
+    QWidget* target = window_->childAt(point);
+    while (target && !target->acceptDrops()) target = target->parentWidget();
+    if (!target) target = window_.get();
+    const QPoint at = target->mapFrom(window_.get(), point);
     QMimeData data;
     data.setUrls(urls);
-    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &enter);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
-    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &move);
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &drop);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    lastDropAction_ = drop.dropAction();
     QApplication::processEvents();  // the import runs once the drop has ended
-    return move.isAccepted() && drop.isAccepted();
+    return target == window_.get() && move.isAccepted() && drop.isAccepted();
   }
   bool DropFile(QPoint point, const QString& path) { return Drop(point, {QUrl::fromLocalFile(path)}); }
 
@@ -134,6 +141,7 @@ class HeaderPictureWindowTest : public ::testing::Test {
   FakeCommandHook hook_;
   ScriptedPrompter prompter_;
   std::unique_ptr<MainWindow> window_;
+  Qt::DropAction lastDropAction_ = Qt::IgnoreAction;
 };
 
 // The window outside other elements, a tag, a header strip, the editor over a tag and the
@@ -167,6 +175,16 @@ TEST_F(HeaderPictureWindowTest, DropOnThePickerImportsAndClosesIt) {
   EXPECT_FALSE(Picker()->isVisible());
   EXPECT_EQ(Sheet().headerPictureName, QStringLiteral("006.bmp"));
   EXPECT_TRUE(AllStripsShow(kGreen));
+}
+
+// A drag that proposes moving the file (Shift in a file manager) is taken as a copy.
+TEST_F(HeaderPictureWindowTest, DropsAreAlwaysCopies) {
+  const QString file = PictureFile(QStringLiteral("logo.bmp"), Flat({98, 10}, kGreen));
+  ASSERT_TRUE(Drop(TagPoint(0, 45, 30), {QUrl::fromLocalFile(file)}, Qt::MoveAction | Qt::CopyAction));
+  EXPECT_EQ(lastDropAction_, Qt::CopyAction);
+  EXPECT_EQ(Sheet().headerPictureName, QStringLiteral("006.bmp"));
+  EXPECT_FALSE(Drop(TagPoint(0, 45, 30), {QUrl::fromLocalFile(file)}, Qt::MoveAction));
+  EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(HeaderPictureWindowTest, OnlyTheFirstFileOfADropIsImported) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace ostrel::testing {
 namespace {
 
@@ -69,7 +71,7 @@ TEST_P(StripCanvasPixels, PictureOnWhite) {
 
 const FitCase kKeptPictures[] = {
     {{490, 10}, {490, 50}, {0, 20, 490, 10}},      // wider than the strip: centred down
-    {{98, 10}, {98, 10}, {0, 0, 98, 10}},          // exactly 9.8 : 1, single precision
+    {{98, 10}, {98, 10}, {0, 0, 98, 10}},          // exactly 9.8 : 1: as high as the picture
     {{980, 100}, {980, 100}, {0, 0, 980, 100}},    // 9.8 : 1 again
     {{100, 100}, {980, 100}, {440, 0, 100, 100}},  // square: centred across
     {{16, 16}, {157, 16}, {70, 0, 16, 16}},        // 156.8 gives 157; 70.5 gives 70
@@ -130,6 +132,11 @@ class PictureFiles : public ::testing::Test {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return file.fileName();
+  }
+  QString Fifo(const QString& name) {
+    const QString path = PathOf(name);
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
   }
   QString WritePicture(const QString& name, const QImage& picture, const char* format) {
     QByteArray bytes;
@@ -357,8 +364,10 @@ TEST_F(PictureImportTest, PngThatCannotBeDrawnIsReportedAndChangesNothing) {
   QImage picture = PatternPicture(8, 8);
   const QString bmpNamedPng = WritePicture(QStringLiteral("fake.png"), picture, "BMP");
   EXPECT_FALSE(Import(bmpNamedPng));
-  ASSERT_EQ(prompter_.asked.size(), 1u);
+  EXPECT_FALSE(Import(Fifo(QStringLiteral("pipe.png")))) << "a FIFO is never waited on";
+  ASSERT_EQ(prompter_.asked.size(), 2u);
   EXPECT_EQ(prompter_.asked[0], Notice(kMessage002, QStringLiteral("Ostrel[Quenvarアプリ]"), MessageIcon::Warning));
+  EXPECT_EQ(prompter_.asked[1], prompter_.asked[0]);
   EXPECT_TRUE(NothingChanged({"001.bmp", "002.bmp"}));
   EXPECT_FALSE(QFileInfo::exists(SettingsFolder() + QStringLiteral("/fake.png")));
 }
@@ -387,6 +396,7 @@ TEST_F(PictureImportTest, FilesThatAreNoPictureAreReportedAndChangeNothing) {
       {"too large", WriteBytes(QStringLiteral("huge.bmp"), huge)},
       {"missing", PathOf(QStringLiteral("gone.jpg"))},
       {"a folder", PathOf(QStringLiteral("見出し画像_Data"))},
+      {"a FIFO", Fifo(QStringLiteral("pipe.jpg"))},
   };
   for (const auto& [name, path] : cases) {
     prompter_.asked.clear();

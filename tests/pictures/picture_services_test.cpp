@@ -271,7 +271,8 @@ TEST_F(PictureServicesTest, SmallIconIsChosenByTheSizeTheDirectoryStates) {
   EXPECT_TRUE(AllNear(*small, Qt::red));
 }
 
-// Hundreds of large pictures in one small file: the one nearest 16 pixels is read.
+// Hundreds of large pictures in one small file, the small one listed last: the whole directory
+// is looked through for it.
 TEST_F(PictureServicesTest, IconListingManyLargePicturesGivesItsSmallOne) {
   std::vector<std::pair<int, QByteArray>> entries(400, {0, Png(2048, Qt::blue)});
   entries.emplace_back(16, Png(16, Qt::green));

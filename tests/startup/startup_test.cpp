@@ -251,7 +251,7 @@ TEST_F(StartUpTest, InitialHeaderPictureIsTheLibrarysOwnFirstEntry) {
   EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
   ASSERT_EQ(state.sheet.headerPicture.size(), QSize(40, 4));
   EXPECT_EQ(state.sheet.headerPicture.pixelColor(20, 2), QColor(Qt::cyan));
-  EXPECT_EQ(state.picker.entries(), (QStringList{"001.bmp", "002.bmp"}));
+  EXPECT_EQ(state.picker.library().folder(), LibraryFolder());
   EXPECT_FALSE(state.picker.shown());
 }
 
