@@ -143,14 +143,7 @@ try:
     wait_until("the strips do not show entry 004 after choosing it", lambda s: strips_show(s, RED, BLUE))
 
     step("save the sheet as 'pic'")
-    click(session.twips(1440 + 360, 240 + 360))  # the toolbar's save button
-    time.sleep(0.3)
-    xdotool("type", "pic")
-    time.sleep(0.3)
-    xdotool("key", "Return")
-    saved = os.path.join(session.data, "ｐｉｃ")
-    wait_for("the sheet was not saved", lambda: os.path.exists(saved))
-    time.sleep(0.2)
+    saved = session.save_sheet("pic")
     with open(saved, "rb") as f:
         lines = f.read().decode("cp932").split("\r\n")
     if lines[1] != "004.bmp":

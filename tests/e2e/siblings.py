@@ -179,14 +179,7 @@ try:
     time.sleep(0.2)
     xdotool("type", "Z")
 
-    click(session.twips(1440 + 360, 240 + 360))  # save
-    time.sleep(0.3)
-    xdotool("type", "sib")
-    time.sleep(0.3)
-    xdotool("key", "Return")
-    saved = os.path.join(session.data, "ｓｉｂ")
-    wait_for("the sheet was not saved", lambda: os.path.exists(saved))
-    time.sleep(0.2)
+    saved = session.save_sheet("sib")
     sheet = read_tag_file(saved)
     if sheet.texts[1] != ["", "見本0", "", "", "", "0円"]:
         fail("tag 1 after the click on the first product: %s" % sheet.texts[1])

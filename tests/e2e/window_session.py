@@ -121,6 +121,19 @@ class Session:
     def run(self, command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True)
 
+    def save_sheet(self, name):
+        """Saves the sheet through the toolbar's save button and the file panel under a name
+        of ASCII letters; gives the file's path (the name in full-width letters)."""
+        click(self.twips(1440 + 360, 240 + 360))
+        time.sleep(0.3)
+        xdotool("type", name)
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        saved = os.path.join(self.data, "".join(chr(ord(c) + 0xFEE0) for c in name))
+        wait_for("the sheet was not saved as " + name, lambda: os.path.exists(saved))
+        time.sleep(0.2)
+        return saved
+
     def close(self):
         for child in self.children:
             if child.poll() is None:

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace ostrel::testing {
 namespace {
 
@@ -123,31 +121,7 @@ TEST(StripFit, TransparentPartsComeOutWhite) {
 // ---------------------------------------------------------------------------------------------
 // The PNG surface
 
-class PictureFiles : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-  QString PathOf(const QString& name) const { return folder_.filePath(name); }
-  QString WriteBytes(const QString& name, const QByteArray& bytes) {
-    QFile file(PathOf(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-  }
-  QString Fifo(const QString& name) {
-    const QString path = PathOf(name);
-    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    return path;
-  }
-  QString WritePicture(const QString& name, const QImage& picture, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(picture.save(&buffer, format));
-    return WriteBytes(name, bytes);
-  }
-
-  QTemporaryDir folder_;
-};
+using PictureFiles = PictureFolderTest;
 
 TEST_F(PictureFiles, PngIsDrawnAtItsOwnSizeOnGrey) {
   const QImage pattern = PatternPicture(30, 7, 1);

@@ -30,19 +30,7 @@ bool AllNear(const QImage& picture, QColor colour, int tolerance = 0) {
   return !picture.isNull();
 }
 
-class PictureServicesTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-  QString PathOf(const QString& name) const { return folder_.filePath(name); }
-  QString WriteBytes(const QString& name, const QByteArray& bytes) {
-    QFile file(PathOf(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
-  }
-
-  QTemporaryDir folder_;
-};
+using PictureServicesTest = PictureFolderTest;
 
 // ---------------------------------------------------------------------------------------------
 // Writing BMP files

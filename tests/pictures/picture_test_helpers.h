@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace ostrel::testing {
 
@@ -26,5 +33,32 @@ inline bool SamePixels(const QImage& a, const QImage& b) {
   }
   return true;
 }
+
+// A temporary folder to put picture files in.
+class PictureFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+  QString PathOf(const QString& name) const { return folder_.filePath(name); }
+  QString WriteBytes(const QString& name, const QByteArray& bytes) {
+    QFile file(PathOf(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  QString WritePicture(const QString& name, const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return WriteBytes(name, bytes);
+  }
+  QString Fifo(const QString& name) {
+    const QString path = PathOf(name);
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+  }
+
+  QTemporaryDir folder_;
+};
 
 }  // namespace ostrel::testing
