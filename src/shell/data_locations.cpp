@@ -1,6 +1,7 @@
 #include "shell/data_locations.h"
 
 #include "pictures/header_library.h"
+#include "shell/settings_files.h"
 #include "shell/text_file.h"
 
 #include <QDir>
@@ -47,8 +48,11 @@ void MigrateSettingsFile(const QString& settingsFolder) {
   }
   if (previousSettingsFolder.isEmpty()) return;
   const QString current = settingsFolder + QStringLiteral("/ostrel.ini");
-  const QString previous = previousSettingsFolder + QStringLiteral("/ostrel.ini");
-  if (!Exists(current) && Exists(previous)) QFile::copy(previous, current);
+  if (Exists(current)) return;
+  // Read as a settings file is read: a regular file of at most its size.
+  if (const auto bytes = ReadFileBytes(previousSettingsFolder + QStringLiteral("/ostrel.ini"), kMaxSettingsFileBytes)) {
+    WriteFileAtomically(current, *bytes);
+  }
 }
 
 QString ResolveDataParentFolder(const QString& driveRoot) {

@@ -5,11 +5,6 @@
 #include <QFileInfo>
 
 namespace ostrel {
-namespace {
-
-constexpr qint64 kMaxSmallFileBytes = 1024 * 1024;
-
-}  // namespace
 
 QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& programFolder) {
   const QString besideProgram = programFolder + QStringLiteral("/ostrel.ini");
@@ -18,7 +13,7 @@ QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& pro
 }
 
 std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath) {
-  const auto bytes = ReadFileBytes(settingsFilePath, kMaxSmallFileBytes);
+  const auto bytes = ReadFileBytes(settingsFilePath, kMaxSettingsFileBytes);
   if (!bytes) return std::nullopt;
   TextFileReader reader(*bytes);
   std::optional<QString> fields[4];
@@ -60,12 +55,12 @@ bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& pri
   for (int i = 0; i < 4; ++i) writer.WriteEmptyLine();
   // Every start selects the remembered printer again; a file that already says so is left as
   // it is rather than flushed to disk once more.
-  if (ReadFileBytes(printerNameFilePath, kMaxSmallFileBytes) == writer.bytes()) return true;
+  if (ReadFileBytes(printerNameFilePath, kMaxSettingsFileBytes) == writer.bytes()) return true;
   return WriteFileAtomically(printerNameFilePath, writer.bytes());
 }
 
 std::optional<QString> ReadPrinterNameFile(const QString& printerNameFilePath) {
-  const auto bytes = ReadFileBytes(printerNameFilePath, kMaxSmallFileBytes);
+  const auto bytes = ReadFileBytes(printerNameFilePath, kMaxSettingsFileBytes);
   if (!bytes) return std::nullopt;
   return TextFileReader(*bytes).ReadFieldValue();
 }

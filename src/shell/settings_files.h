@@ -16,6 +16,9 @@ struct Settings {
 // "ostrel.ini" in the program folder when it exists there, else in the settings folder.
 QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& programFolder);
 
+// The settings file and the printer-name file are a few lines; anything larger is not read.
+inline constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
 // Nothing when the file is absent, cannot be read or holds fewer than four fields.
 std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath);
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,8 +152,7 @@ std::optional<QString> TextFileReader::ReadFieldValue() {
   return value;
 }
 
-std::unique_ptr<QFile> OpenRegularFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
+std::unique_ptr<QFile> OpenRegularFile(const QByteArray& name) {
   struct stat status {};
   if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
   // Without blocking, and checked again on what was opened: something else may have been put
@@ -171,8 +172,14 @@ std::unique_ptr<QFile> OpenRegularFile(const QString& path) {
   return file;
 }
 
+std::unique_ptr<QFile> OpenRegularFile(const QString& path) { return OpenRegularFile(QFile::encodeName(path)); }
+
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes) {
-  const auto file = OpenRegularFile(path);
+  return ReadFileBytes(QFile::encodeName(path), maxBytes);
+}
+
+std::optional<QByteArray> ReadFileBytes(const QByteArray& nativePath, qint64 maxBytes) {
+  const auto file = OpenRegularFile(nativePath);
   if (!file) return std::nullopt;
   if (file->size() > maxBytes) return std::nullopt;
   QByteArray bytes = file->read(maxBytes + 1);
@@ -181,6 +188,14 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  // What stands under the name, a link followed: a regular file, or nothing at all.
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status {};
+  if (::lstat(name.constData(), &status) == 0) {
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
   // The rename would replace a file that may not be written to; such a file stays.
   if (QFileInfo(path).isFile()) {
     QFile existing(path);

@@ -70,14 +70,20 @@ class TextFileReader {
 
 // The file opened for reading when it is a regular file (or a link to one); nothing for a
 // folder, a FIFO, a device or a socket, which are never opened in a way that could block.
+// A native path is the file system's own bytes, for names that are no UTF-8.
+std::unique_ptr<QFile> OpenRegularFile(const QByteArray& nativePath);
 std::unique_ptr<QFile> OpenRegularFile(const QString& path);
 
 // The whole content of a regular file, or nothing when it cannot be read or is larger than
 // `maxBytes`.
+std::optional<QByteArray> ReadFileBytes(const QByteArray& nativePath, qint64 maxBytes);
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes);
 
 // Replaces the file only once the new content is completely written (a temporary file in the
-// same folder, then a rename). False when the file could not be written; the old one stays.
+// same folder, then a rename). Only a regular file, or a link to one (whose target is then
+// replaced), is replaced; nothing is written through a link that leads nowhere, and nothing
+// that is not a regular file is ever replaced. False when the file could not be written; the
+// old one stays.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace ostrel

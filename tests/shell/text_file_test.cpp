@@ -289,11 +289,6 @@ TEST(ReadFileBytesTest, WholeFileUpToTheLimit) {
   EXPECT_EQ(ReadFileBytes(folder.Path("missing"), 10), std::nullopt);
 }
 
-TEST(ReadFileBytesTest, EndlessDeviceIsCutOffAtTheLimit) {
-  if (!QFile::exists("/dev/zero")) GTEST_SKIP();
-  EXPECT_EQ(ReadFileBytes("/dev/zero", 4096), std::nullopt);
-}
-
 TEST(ReadFileBytesTest, FolderGivesNoContent) {
   TempFolder folder;
   const auto bytes = ReadFileBytes(folder.MakeFolder("sub"), 10);

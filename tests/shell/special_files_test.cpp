@@ -1,0 +1,151 @@
+// Files that are not what the program expects in the place of each file it reads or writes:
+// a FIFO (which would block a reader for ever), a folder, a socket, a link that leads nowhere
+// and a link to a FIFO. Nothing may hang, each reader takes the file as missing, and no save
+// writes through such a name. A case that hangs is stopped by the test's time limit.
+#include "document/tag_file.h"
+#include "editing/product_list.h"
+#include "pictures/header_library.h"
+#include "pictures/picture_services.h"
+#include "shell/data_locations.h"
+#include "shell/settings_files.h"
+#include "shell/text_file.h"
+#include "shell_testing.h"
+#include "support/recording_sheet_editing.h"
+#include "support/scripted_prompter.h"
+
+#include <QLocalServer>
+
+#include <sys/stat.h>
+
+namespace ostrel::testing {
+namespace {
+
+enum class Special { Fifo, Folder, Socket, DanglingLink, LinkToFifo };
+
+struct SpecialCase {
+  const char* name;
+  Special kind;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFiles : public ::testing::TestWithParam<SpecialCase> {
+ protected:
+  // Puts the special file at `path`; true when it is there.
+  bool Put(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (GetParam().kind) {
+      case Special::Fifo:
+        return ::mkfifo(native.constData(), 0600) == 0;
+      case Special::Folder:
+        return QDir().mkpath(path);
+      case Special::Socket:
+        server_ = std::make_unique<QLocalServer>();
+        return server_->listen(path);
+      case Special::DanglingLink:
+        return QFile::link(folder_.Path(QStringLiteral("nowhere")), path);
+      case Special::LinkToFifo:
+        return ::mkfifo(QFile::encodeName(folder_.Path(QStringLiteral("fifo"))).constData(), 0600) == 0 &&
+               QFile::link(folder_.Path(QStringLiteral("fifo")), path);
+    }
+    return false;
+  }
+  // Still the special file, untouched.
+  bool StillThere(const QString& path) const {
+    struct stat link {};
+    if (::lstat(QFile::encodeName(path).constData(), &link) != 0) return false;
+    switch (GetParam().kind) {
+      case Special::Fifo: return S_ISFIFO(link.st_mode);
+      case Special::Folder: return S_ISDIR(link.st_mode);
+      case Special::Socket: return S_ISSOCK(link.st_mode);
+      case Special::DanglingLink:
+        return S_ISLNK(link.st_mode) && !QFileInfo::exists(folder_.Path(QStringLiteral("nowhere")));
+      case Special::LinkToFifo:
+        struct stat target {};
+        return S_ISLNK(link.st_mode) && ::stat(QFile::encodeName(path).constData(), &target) == 0 &&
+               S_ISFIFO(target.st_mode);
+    }
+    return false;
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<QLocalServer> server_;
+};
+
+TEST_P(SpecialFiles, ReadersTakeThemAsMissing) {
+  const QString file = folder_.Path(QStringLiteral("file"));
+  ASSERT_TRUE(Put(file));
+
+  EXPECT_EQ(ReadFileBytes(file, 1024), std::nullopt);
+  EXPECT_EQ(ReadSettingsFile(file), std::nullopt);
+  EXPECT_EQ(ReadPrinterNameFile(file), std::nullopt);
+  EXPECT_EQ(ReadPictureFile(file, true), std::nullopt);
+  EXPECT_TRUE(ReadProductFile(folder_.Path(), QStringLiteral("file")).price.isEmpty());
+
+  TagSheet sheet;
+  sheet.tags[0].texts[0] = QStringLiteral("kept");
+  ScriptedPrompter prompter;
+  RecordingSheetEditing editing(&sheet);
+  EXPECT_FALSE(LoadSheetFile(file, sheet, HeaderLibrary(), prompter, editing));
+  EXPECT_EQ(prompter.texts(),
+            QStringList{QStringLiteral("このファイルは開けません。\r\n値札のデータではないか、壊れています。")});
+  EXPECT_EQ(sheet.tags[0].texts[0], QStringLiteral("kept"));
+  EXPECT_TRUE(StillThere(file));
+}
+
+TEST_P(SpecialFiles, PathFileInTheHomeFolderIsPassedOver) {
+  ASSERT_TRUE(Put(folder_.Path(QStringLiteral("qvpath.txt"))));
+  const QString driveRoot = folder_.Path() + u'/';
+  EXPECT_EQ(ResolveDataParentFolder(driveRoot), driveRoot);
+}
+
+TEST_P(SpecialFiles, OldSettingsAreNotCarriedOverFromOne) {
+  const QString current = folder_.MakeFolder(QStringLiteral("Ostrel28"));
+  folder_.MakeFolder(QStringLiteral("Ostrel27"));
+  ASSERT_TRUE(Put(folder_.Path(QStringLiteral("Ostrel27/ostrel.ini"))));
+  MigrateSettingsFile(current);
+  EXPECT_FALSE(QFileInfo::exists(current + QStringLiteral("/ostrel.ini")));
+}
+
+// A save never writes through the name nor replaces what stands there.
+TEST_P(SpecialFiles, SavesRefuseThem) {
+  const QString file = folder_.Path(QStringLiteral("file"));
+  ASSERT_TRUE(Put(file));
+  EXPECT_FALSE(WriteFileAtomically(file, "bytes"));
+  EXPECT_FALSE(WriteSettingsFile(file, QStringLiteral("001.bmp"), QStringLiteral("0"), QStringLiteral("0")));
+  EXPECT_FALSE(WritePrinterNameFile(file, QStringLiteral("A4")));
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  EXPECT_FALSE(WriteBmpFile(picture, file));
+
+  TagSheet sheet;
+  ScriptedPrompter prompter;
+  EXPECT_FALSE(SaveSheetFile(file, sheet, HeaderLibrary(), prompter));
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].title, QStringLiteral("保存"));
+  EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("ファイルを保存できませんでした。")));
+
+  EXPECT_TRUE(StillThere(file));
+  EXPECT_FALSE(QFileInfo::exists(folder_.Path(QStringLiteral("nowhere")))) << "nothing was made where a link leads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles,
+                         ::testing::Values(SpecialCase{"FIFO", Special::Fifo}, SpecialCase{"folder", Special::Folder},
+                                           SpecialCase{"socket", Special::Socket},
+                                           SpecialCase{"dangling link", Special::DanglingLink},
+                                           SpecialCase{"link to a FIFO", Special::LinkToFifo}));
+
+// A link to a regular file is the user's own: read through, and a save replaces its target.
+TEST(LinkedFiles, ALinkToARegularFileIsReadAndItsTargetReplaced) {
+  TempFolder folder;
+  const QString target = folder.WriteFile(QStringLiteral("real.ini"), "old");
+  const QString link = folder.Path(QStringLiteral("link.ini"));
+  ASSERT_TRUE(QFile::link(target, link));
+  EXPECT_EQ(ReadFileBytes(link, 100), QByteArray("old"));
+  ASSERT_TRUE(WriteFileAtomically(link, "new"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadFileBytes(target, 100), QByteArray("new"));
+}
+
+}  // namespace
+}  // namespace ostrel::testing
