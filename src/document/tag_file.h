@@ -37,8 +37,8 @@ struct SheetFileContents {
 // 16777215.
 std::optional<SheetFileContents> ReadSheetFileBytes(QByteArrayView bytes);
 
-// A tag file is a few kilobytes; anything larger than this is not read.
-inline constexpr qint64 kMaxTagFileBytes = 16 * 1024 * 1024;
+// A tag file is about a kilobyte; anything larger than this is not read.
+inline constexpr qint64 kMaxTagFileBytes = 1024 * 1024;
 
 // Saves the sheet to `path`, first putting the header picture back into the library when its
 // file is missing there. The old file is replaced only once the new one is complete. On

@@ -69,6 +69,8 @@ QString ResolveDataParentFolder(const QString& driveRoot) {
     firstField->truncate(lineFeed);
     if (firstField->endsWith(u'\r')) firstField->chop(1);
   }
+  // A relative name lies beside the path file, not wherever the program was started.
+  if (!firstField->isEmpty() && QDir::isRelativePath(*firstField)) firstField->prepend(driveRoot);
   if (!Exists(*firstField)) return driveRoot;
   return *firstField;
 }

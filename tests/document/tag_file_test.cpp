@@ -543,6 +543,48 @@ TEST_F(TagFileTest, FileThatCannotBeReadIsReportedAndLeavesTheSheet) {
   }
 }
 
+// Colours are whole numbers rounded halves to even, like every number the system rounds.
+TEST_F(TagFileTest, ColoursRoundHalvesToEven) {
+  const QByteArray full = Fixture("full_sheet.tag");
+  PutInLibrary(QStringLiteral("003.bmp"), PatternPicture(60, 8, 3));
+  const std::pair<QByteArray, ColourValue> rows[] = {
+      {" 254.5 ", 254}, {" 255.5 ", 256}, {"-.5 ", 0}, {" 16777214.5 ", 16777214}, {" 0.4999 ", 0}};
+  for (const auto& [line, colour] : rows) {
+    TagSheet sheet = BusySheet();
+    RecordingSheetEditing editing(&sheet);
+    ASSERT_TRUE(LoadSheetFile(WriteTagFile(WithLine(full, 8, line)), sheet, library_, prompter_, editing)) << line.data();
+    EXPECT_EQ(sheet.style(FieldKind::TopLine).foreColor, colour) << line.data();
+  }
+}
+
+// A tag file is about a kilobyte: one of up to 1 MiB opens, a larger one is refused at once.
+TEST_F(TagFileTest, TagFilesLargerThanOneMebibyteAreRefused) {
+  ASSERT_EQ(kMaxTagFileBytes, 1024 * 1024);
+  const QByteArray full = Fixture("full_sheet.tag");
+  PutInLibrary(QStringLiteral("003.bmp"), PatternPicture(60, 8, 3));
+  // Tag 0's first text (line 39) made as long as it takes for the file to have `fileSize` bytes.
+  const qint64 line39 = full.split('\n')[38].size() - 1;  // without its CR
+  const auto textLength = [&](qint64 fileSize) { return fileSize - full.size() + line39 - 4; };
+  const auto withTextOfSize = [&](qint64 fileSize) {
+    return WithLine(full, 39, "&%$#" + QByteArray(textLength(fileSize), 'x'));
+  };
+  const QByteArray largest = withTextOfSize(kMaxTagFileBytes);
+  ASSERT_EQ(largest.size(), kMaxTagFileBytes);
+  TagSheet sheet = BusySheet();
+  RecordingSheetEditing editing(&sheet);
+  ASSERT_TRUE(LoadSheetFile(WriteTagFile(largest), sheet, library_, prompter_, editing));
+  EXPECT_EQ(sheet.tags[0].texts[0].size(), textLength(kMaxTagFileBytes));
+
+  for (const qint64 size : {kMaxTagFileBytes + 1, qint64(2) * 1024 * 1024}) {
+    TagSheet kept = BusySheet();
+    RecordingSheetEditing noEditing(&kept);
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(LoadSheetFile(WriteTagFile(withTextOfSize(size)), kept, library_, prompter, noEditing)) << size;
+    EXPECT_EQ(prompter.texts(), QStringList{kCannotOpen});
+    ExpectSameSheet(kept, BusySheet());
+  }
+}
+
 TEST_F(TagFileTest, LinesAfterTheTextsAreNotRead) {
   const QByteArray bytes = FirstLines(Fixture("full_sheet.tag"), 98) + "anything, \"at all\"\r\n\x81\r\n";
   PutInLibrary(QStringLiteral("003.bmp"), PatternPicture(60, 8, 3));

@@ -156,6 +156,25 @@ TEST_F(DataRootTest, PathFileWithoutFinalSlashIsUsedAsWritten) {
   EXPECT_TRUE(QFileInfo(root_.Path("x/ShopOstrel_Data")).isDir());
 }
 
+// A relative first field names a folder beside the path file, wherever the program was started.
+TEST_F(DataRootTest, RelativePathFileIsTakenFromTheHomeFolder) {
+  TempFolder elsewhere;
+  elsewhere.MakeFolder("only-here");
+  const QString started = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.Path()));
+  root_.MakeFolder("rel");
+  WritePathFile(QStringLiteral("rel/"));
+  const QString relative = ResolveDataParentFolder(DriveRoot());
+  WritePathFile(QStringLiteral("only-here/"));
+  const QString notBesideIt = ResolveDataParentFolder(DriveRoot());
+  WritePathFile(QStringLiteral("."));
+  const QString dot = ResolveDataParentFolder(DriveRoot());
+  QDir::setCurrent(started);
+  EXPECT_EQ(relative, DriveRoot() + QStringLiteral("rel/"));
+  EXPECT_EQ(notBesideIt, DriveRoot());
+  EXPECT_EQ(dot, DriveRoot() + QStringLiteral("."));
+}
+
 TEST_F(DataRootTest, PathFileNamingNothingFallsBackToTheDriveRoot) {
   for (const QString& firstField : {QStringLiteral("D:\\Shop\\"), root_.Path("gone/"), QString()}) {
     WritePathFile(firstField);
