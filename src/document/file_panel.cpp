@@ -5,10 +5,17 @@
 #include "pictures/header_library.h"
 #include "shell/prompter.h"
 
+#include "shell/cp932.h"
+
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <iterator>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -42,7 +49,35 @@ char16_t MergeSoundMark(char16_t kana, char16_t mark) {
   return 0;
 }
 
+// A file name's bytes as text: UTF-8, or else code page 932.
+QString DecodeFileName(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+  const QString windows = DecodeCp932(bytes);
+  return windows.contains(QChar::ReplacementCharacter) ? text : windows;
+}
+
+bool IsHidden(const QString& name) { return name.startsWith(u'.'); }
+
 }  // namespace
+
+std::map<QString, QByteArray> FilesIn(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+  if (!directory) return files;
+  while (const dirent* entry = ::readdir(directory)) {
+    const QByteArray bytes(entry->d_name);
+    if (bytes == "." || bytes == "..") continue;
+    struct stat status {};
+    if (::fstatat(::dirfd(directory), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
+    // A UTF-8 name is kept over a code page 932 one that shows the same.
+    const QString name = DecodeFileName(bytes);
+    if (!files.count(name) || bytes == name.toUtf8()) files[name] = bytes;
+  }
+  ::closedir(directory);
+  return files;
+}
 
 QString ToFullWidth(QStringView text) {
   QString result;
@@ -111,7 +146,7 @@ void FilePanel::Open() {
     Notify();
     return;
   }
-  if (LoadSheetFile(PathOf(name), sheet_, Library(), prompter_, editing_)) {
+  if (LoadSheetFile(NativePathOf(name), sheet_, Library(), prompter_, editing_)) {
     shown = false;
   } else {
     // The load has said why; the panel stays for another name.
@@ -138,8 +173,12 @@ void FilePanel::Save() {
       return;
     }
   }
+  // A file named in code page 932 is saved again under its name in UTF-8, as every new file is,
+  // and then the old name goes: the list keeps one file of that name.
+  const QByteArray oldNativePath = NativePathOf(name);
   // PathOf is empty only without a data root; the save then fails and says so.
   if (SaveSheetFile(PathOf(name), sheet_, Library(), prompter_)) {
+    if (oldNativePath != QFile::encodeName(PathOf(name)) && HoldsFile(name)) ::unlink(oldNativePath.constData());
     shown = false;
   } else {
     // The save has said why; the panel stays for another name.
@@ -156,7 +195,7 @@ void FilePanel::DeleteSheetFileByName() {
                             MessageButtons::YesNo, MessageAnswer::Yes});
   if (answer != MessageAnswer::Yes) return;
   // A file that cannot be deleted stays in the list; nothing more is said.
-  QFile::remove(PathOf(name));
+  ::unlink(NativePathOf(name).constData());
   ReadFileList();
   Notify();
 }
@@ -174,7 +213,11 @@ void FilePanel::Close() {
 }
 
 void FilePanel::ReadFileList() {
-  files = dataRoot_.isEmpty() ? QStringList() : QDir(dataRoot_).entryList(QDir::Files, QDir::Name);
+  files.clear();
+  if (dataRoot_.isEmpty()) return;
+  for (const auto& [listed, bytes] : FilesIn(dataRoot_)) {
+    if (!IsHidden(listed)) files << listed;
+  }
 }
 
 bool FilePanel::IsEntryName(const QString& candidate) {
@@ -187,11 +230,20 @@ QString FilePanel::PathOf(const QString& entry) const {
   return dataRoot_ + u'/' + entry;
 }
 
+QByteArray FilePanel::NativePathOf(const QString& entry) const {
+  const QString path = PathOf(entry);
+  if (path.isEmpty()) return {};
+  const auto files = FilesIn(dataRoot_);
+  const auto listed = files.find(entry);
+  if (listed == files.end()) return QFile::encodeName(path);
+  return QFile::encodeName(dataRoot_) + '/' + listed->second;
+}
+
 bool FilePanel::HoldsFile(const QString& entry) const {
   if (PathOf(entry).isEmpty()) return false;
   // Compared with the folder's own names, so that the check is exact on any file system,
   // also one that ignores letter case. Hidden files count: a typed name finds them.
-  return QDir(dataRoot_).entryList(QDir::Files | QDir::Hidden).contains(entry);
+  return FilesIn(dataRoot_).count(entry) > 0;
 }
 
 QString FilePanel::TitleCaption() const {

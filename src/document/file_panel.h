@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <QByteArray>
+
 #include <functional>
+#include <map>
 
 namespace ostrel {
 
@@ -21,6 +24,11 @@ enum class FilePanelMode { Open, Save };
 // half-width voiced or semi-voiced sound mark becoming the one voiced or semi-voiced kana
 // where there is one. Every other character stays.
 QString ToFullWidth(QStringView text);
+
+// The files directly in a folder (regular files and links to them, hidden ones too), each under
+// the name it shows, with the file system's own bytes for its name. A name that is no UTF-8 is
+// read as code page 932, as a sheet file copied from a Windows drive is named.
+std::map<QString, QByteArray> FilesIn(const QString& folder);
 
 // The panel in which sheet files are opened, saved and deleted by name. All sheet files lie
 // directly in the data root; the panel lists that folder and nothing else. This is the whole
@@ -54,6 +62,8 @@ class FilePanel {
   // The full path of a name in the data root; empty for a name that is no entry name, or
   // while there is no data root.
   QString PathOf(const QString& name) const;
+  // The same path in the file system's own bytes: a listed file keeps the bytes of its name.
+  QByteArray NativePathOf(const QString& name) const;
   // True when the data root holds a file of exactly this name (letter case and width count).
   bool HoldsFile(const QString& name) const;
 

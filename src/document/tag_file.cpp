@@ -117,6 +117,11 @@ bool SaveSheetFile(const QString& path, const TagSheet& sheet, const HeaderLibra
 
 bool LoadSheetFile(const QString& path, TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter,
                    SheetEditing& editing) {
+  return LoadSheetFile(QFile::encodeName(path), sheet, library, prompter, editing);
+}
+
+bool LoadSheetFile(const QByteArray& path, TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter,
+                   SheetEditing& editing) {
   const auto bytes = ReadFileBytes(path, kMaxTagFileBytes);
   const auto contents = bytes ? ReadSheetFileBytes(*bytes) : std::nullopt;
   if (!contents) {

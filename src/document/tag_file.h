@@ -48,6 +48,9 @@ bool SaveSheetFile(const QString& path, const TagSheet& sheet, const HeaderLibra
 // Loads `path` into the sheet: header picture, styles and texts; the background stays. The
 // whole file is read and checked first; a damaged file is reported in a message box titled
 // "開く" and leaves the sheet as it was (returns false). Ends with field 1 of tag 0 selected.
+// A native path is the file system's own bytes, for names that are no UTF-8.
+bool LoadSheetFile(const QByteArray& nativePath, TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter,
+                   SheetEditing& editing);
 bool LoadSheetFile(const QString& path, TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter,
                    SheetEditing& editing);
 

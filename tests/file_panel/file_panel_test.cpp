@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ostrel::testing {
 namespace {
 
@@ -375,6 +379,49 @@ TEST_F(FilePanelTest, DeleteOfANameThatIsNoFileInTheDataRootDoesNothing) {
   EXPECT_TRUE(QFileInfo::exists(base_.path() + QStringLiteral("/outside")));
   EXPECT_TRUE(QFileInfo::exists(root_ + QStringLiteral("/dir/inner")));
   EXPECT_TRUE(QFileInfo(library_.folder()).isDir());
+}
+
+// Sheet files copied from a Windows drive carry their names in code page 932 bytes ("あい" is
+// 82 A0 82 A2): listed under their text, opened and deleted by their own bytes; saving one
+// again writes its name in UTF-8, as every new file, and the old name goes.
+TEST_F(FilePanelTest, FilesNamedInCodePage932AreListedOpenedSavedAndDeleted) {
+  const QByteArray windowsName = QFile::encodeName(root_) + "/\x82\xa0\x82\xa2";
+  {
+    QFile file;
+    const int descriptor = ::open(windowsName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_TRUE(file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write(WriteSheetFileBytes(LabelledSheet(QStringLiteral("windows"))));
+  }
+  const QString name = QStringLiteral("あい");
+  panel_.ShowFilePanel(FilePanelMode::Open);
+  EXPECT_TRUE(panel_.files.contains(name));
+
+  panel_.name = name;
+  panel_.RunFilePanelAction();
+  EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join(u' ').toStdString();
+  EXPECT_EQ(sheet_.tags[0].text(FieldKind::TopLine), QStringLiteral("windows 0-1"));
+
+  panel_.ShowFilePanel(FilePanelMode::Save);
+  panel_.name = name;
+  panel_.RunFilePanelAction();  // asks before replacing it: Yes
+  EXPECT_TRUE(QFileInfo::exists(InRoot(name)));
+  EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(windowsName))) << "the old name is gone";
+  struct stat status {};
+  EXPECT_NE(::stat(windowsName.constData(), &status), 0);
+  EXPECT_EQ(panel_.files.count(name), 1);
+
+  // Another one, deleted by its own name.
+  const int descriptor = ::open(windowsName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(descriptor, 0);
+  ::close(descriptor);
+  QFile::remove(InRoot(name));
+  panel_.ShowFilePanel(FilePanelMode::Open);
+  ASSERT_TRUE(panel_.files.contains(name));
+  panel_.name = name;
+  panel_.DeleteSheetFileByName();
+  EXPECT_NE(::stat(windowsName.constData(), &status), 0);
+  EXPECT_FALSE(panel_.files.contains(name));
 }
 
 }  // namespace
