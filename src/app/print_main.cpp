@@ -8,6 +8,7 @@
 #include "pictures/header_library.h"
 #include "printing/cups_printer_service.h"
 #include "printing/print_layouts.h"
+#include "printing/print_settings.h"
 #include "printing/printer_selection.h"
 #include "printing/qprinter_print_surface.h"
 #include "shell/data_locations.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -102,12 +104,15 @@ int main(int argc, char* argv[]) {
                                           {QStringLiteral("card"), PrintKind::Card}};
   if (!kinds.contains(parser.value(layoutOption))) return Fail(QStringLiteral("unknown layout: ") + parser.value(layoutOption), 2);
   const PrintKind kind = kinds.value(parser.value(layoutOption));
+  // The range is checked on the number itself: turning 1e20 or NaN into an int is undefined.
   const auto tag = Number(parser.value(tagOption));
-  if (!tag || *tag != static_cast<int>(*tag) || *tag < 0 || *tag >= kTagCount)
+  if (!tag || !(*tag >= 0 && *tag < kTagCount) || *tag != std::trunc(*tag))
     return Fail(QStringLiteral("the tag must be 0 to 9"), 2);
   const auto left = Number(parser.value(leftOption));
   const auto top = Number(parser.value(topOption));
   if (!left || !top) return Fail(QStringLiteral("margins must be numbers"), 2);
+  if (!IsUsableMargin(*left) || !IsUsableMargin(*top))
+    return Fail(QStringLiteral("margins must be within -%1 to %1 mm").arg(kMarginLimitMm), 2);
   const QColor background(parser.value(backgroundOption));
   if (!background.isValid()) return Fail(QStringLiteral("unknown colour: ") + parser.value(backgroundOption), 2);
   if (parser.isSet(printerOption) == parser.isSet(pdfOption)) return Fail(QStringLiteral("give either --printer or --pdf"), 2);

@@ -1,5 +1,7 @@
 #include "printing/cups_printer_service.h"
 
+#include "shell/text_file.h"
+
 #include <QPrinterInfo>
 
 // The driver's own paper names are what Qt knows a printer's papers by; they come from the
@@ -21,8 +23,6 @@ QString DeviceName(const cups_dest_t& dest) {
   if (dest.instance) name += u'/' + QString::fromUtf8(dest.instance);
   return name;
 }
-
-int HundredthsToTenths(int hundredths) { return static_cast<int>(std::nearbyint(hundredths / 10.0)); }
 
 int PointsToHundredths(double points) { return static_cast<int>(std::lround(points * 2540.0 / 72.0)); }
 
@@ -47,6 +47,8 @@ QString DriverPaperName(const QString& printer, int widthHundredths, int heightH
 }
 
 }  // namespace
+
+int HundredthsToTenths(int hundredths) { return static_cast<int>(RoundHalfEven(hundredths / 10.0)); }
 
 CupsPrinterService::~CupsPrinterService() { cupsFreeDests(destinationCount_, destinations_); }
 

@@ -2,12 +2,23 @@
 
 #include "shell/text_file.h"
 
+#include <cmath>
+
 namespace ostrel {
+namespace {
+
+float ReadMargin(QString& text) {
+  text.replace(u',', u'.');
+  const double mm = TextToNumber(text);
+  return IsUsableMargin(mm) ? static_cast<float>(mm) : 0.0f;
+}
+
+}  // namespace
+
+bool IsUsableMargin(double mm) { return std::isfinite(mm) && std::abs(mm) <= kMarginLimitMm; }
 
 Margins ReadMargins(QString& leftText, QString& topText) {
-  leftText.replace(u',', u'.');
-  topText.replace(u',', u'.');
-  return Margins{static_cast<float>(TextToNumber(leftText)), static_cast<float>(TextToNumber(topText))};
+  return Margins{ReadMargin(leftText), ReadMargin(topText)};
 }
 
 }  // namespace ostrel

@@ -14,9 +14,14 @@ struct Margins {
   double top = 0;
 };
 
+// A margin is a finite number of millimetres within this far of 0 either way; anything further
+// would throw the print off any paper, and huge values break the printed page itself.
+inline constexpr double kMarginLimitMm = 1000;
+bool IsUsableMargin(double mm);
+
 // The margin boxes' texts, with every "," turned into "." in the boxes themselves, read as
 // millimetres (single precision, as the boxes always gave them). Negative margins move the print
-// up or to the left.
+// up or to the left; a margin that is not usable counts as 0, like a text that is no number.
 Margins ReadMargins(QString& leftText, QString& topText);
 
 // What a print takes from the settings panel and the style controls besides the sheet.

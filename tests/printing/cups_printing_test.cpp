@@ -84,6 +84,15 @@ TEST(CupsPrinterServiceTest, PaperListTellsTheTwoCardSizesApart) {
   EXPECT_TRUE(service.PaperList(QStringLiteral("No Such Queue"), QString()).empty());
 }
 
+// libcups gives paper sizes in hundredths of a millimetre, worked out from the driver's points;
+// the paper list holds tenths. A card of 155.8 x 257.9 pt comes as 5496 x 9098 and is the card.
+TEST(CupsPrinterServiceTest, PaperSizesRoundToTenthsHalvesToEven) {
+  for (const auto& [hundredths, tenths] : std::vector<std::pair<int, int>>{
+           {5496, 550}, {9098, 910}, {5500, 550}, {5494, 549}, {5485, 548}, {5495, 550}, {21000, 2100}}) {
+    EXPECT_EQ(HundredthsToTenths(hundredths), tenths) << hundredths;
+  }
+}
+
 TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOnIt) {
   QTemporaryDir folder;
   CupsPrinterService service;

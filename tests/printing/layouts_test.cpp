@@ -202,6 +202,19 @@ TEST_F(PopLayoutTest, EmptyPriceAndNoPictureDrawNothingForThem) {
   EXPECT_TRUE(lines.contains(QStringLiteral("MoveTo(14.605, 69.85)")));
 }
 
+// The print buttons leave the inner width to the layout: the 90.75 mm the texts are centred in.
+// With a = 6.35 + 10 and half the width 45.375, the price prints in 2.3 x 20 x 45.375 / 15 points
+// from x = 2.3 x (a + (45.375 - a) / 2).
+TEST_F(PopLayoutTest, ThePrintButtonsPathSizesThePriceByTheTagsOwnInnerWidth) {
+  RecordingPrintSurface surface;
+  ASSERT_TRUE(PrintLayout(PrintKind::PopA5, sheet, 7, 0, PrintOptions{}, measure, surface));
+  lines = surface.Lines();
+  const qsizetype price = lines.indexOf(QStringLiteral("DrawText(\"1,980\")"));
+  ASSERT_GE(price, 3);
+  EXPECT_EQ(lines.mid(price - 3, 3), (QStringList{"SetFont(139.15, 0, 0, 0, \"ＭＳ Ｐゴシック\")", "SetTextColour(0)",
+                                                  "MoveTo(70.98375, 110.058)"}));
+}
+
 class CardLayoutTest : public ::testing::Test {
  protected:
   QStringList Print(Margins margins, bool frames) {
@@ -243,21 +256,24 @@ TEST_F(CardLayoutTest, FontsAtNineTenthsAndNoFrameUnlessAsked) {
   EXPECT_EQ(lines.filter(QStringLiteral("SetTransparentText")).size(), 6);
 }
 
-TEST(ReadMarginsTest, CommasBecomePointsInTheBoxes) {
+TEST(ReadMarginsTest, CommasBecomePointsInTheBoxesAndHugeMarginsZero) {
   struct Case {
     const char* left;
     const char* top;
     const char* leftAfter;
     double leftValue, topValue;
   };
+  // A margin beyond 1000 mm either way counts as 0, like a text that is no number.
   for (const Case& c : {Case{"1,5", "-2", "1.5", 1.5, -2}, Case{"abc", "", "abc", 0, 0},
-                        Case{"0,25", "3", "0.25", 0.25, 3}}) {
+                        Case{"0,25", "3", "0.25", 0.25, 3}, Case{"1000", "-1000", "1000", 1000, -1000},
+                        Case{"1000,5", "-1e30", "1000.5", 0, 0}, Case{"1e30", "3e38", "1e30", 0, 0},
+                        Case{"1e39", "1e308", "1e39", 0, 0}}) {
     QString left = QString::fromUtf8(c.left);
     QString top = QString::fromUtf8(c.top);
     const Margins margins = ReadMargins(left, top);
     EXPECT_EQ(left, QString::fromUtf8(c.leftAfter));
-    EXPECT_DOUBLE_EQ(margins.left, c.leftValue);
-    EXPECT_DOUBLE_EQ(margins.top, c.topValue);
+    EXPECT_DOUBLE_EQ(margins.left, c.leftValue) << c.left;
+    EXPECT_DOUBLE_EQ(margins.top, c.topValue) << c.top;
   }
 }
 

@@ -385,27 +385,39 @@ def error_cases(printer, fixture, home):
     with open(fixture, "rb") as source, open(truncated, "wb") as target:
         target.write(source.read()[:600])
     pdf = os.path.join(home, "error.pdf")
+    # (what, arguments, exit status): 2 for what is wrong on the command line, 1 for what fails
+    # on the way.
     cases = [
-        ("missing file", ["--pdf", pdf, os.path.join(home, "no such.tag")]),
-        ("damaged file", ["--pdf", pdf, truncated]),
-        ("unknown printer", ["--printer", "No-Such-Queue", fixture]),
-        ("card on a printer without card paper", ["--printer", "Ostrel-A4", "--layout", "card", fixture]),
-        ("unknown layout", ["--pdf", pdf, "--layout", "poster", fixture]),
-        ("tag out of range", ["--pdf", pdf, "--tag", "10", fixture]),
-        ("margin not a number", ["--pdf", pdf, "--left", "abc", fixture]),
-        ("unknown colour", ["--pdf", pdf, "--background", "nocolour", fixture]),
-        ("unknown option", ["--pdf", pdf, "--bogus", fixture]),
-        ("both a printer and a PDF", ["--pdf", pdf, "--printer", "Ostrel-A4", fixture]),
-        ("neither a printer nor a PDF", [fixture]),
-        ("no tag file", ["--pdf", pdf]),
-        ("PDF in a missing folder", ["--pdf", os.path.join(home, "no folder", "x.pdf"), fixture]),
+        ("missing file", ["--pdf", pdf, os.path.join(home, "no such.tag")], 1),
+        ("damaged file", ["--pdf", pdf, truncated], 1),
+        ("unknown printer", ["--printer", "No-Such-Queue", fixture], 1),
+        ("card on a printer without card paper", ["--printer", "Ostrel-A4", "--layout", "card", fixture], 1),
+        ("unknown layout", ["--pdf", pdf, "--layout", "poster", fixture], 2),
+        ("margin not a number", ["--pdf", pdf, "--left", "abc", fixture], 2),
+        ("unknown colour", ["--pdf", pdf, "--background", "nocolour", fixture], 2),
+        ("unknown option", ["--pdf", pdf, "--bogus", fixture], 2),
+        ("both a printer and a PDF", ["--pdf", pdf, "--printer", "Ostrel-A4", fixture], 2),
+        ("neither a printer nor a PDF", [fixture], 2),
+        ("no tag file", ["--pdf", pdf], 2),
+        ("PDF in a missing folder", ["--pdf", os.path.join(home, "no folder", "x.pdf"), fixture], 1),
     ]
+    # A tag is a whole number from 0 to 9; the others must be refused before any conversion.
+    cases += [("tag " + tag, ["--pdf", pdf, "--tag", tag, fixture], 2)
+              for tag in ("10", "-1", "1.5", "1e20", "nan", "2147483648", "-2147483649")]
+    # A margin is a finite number within 1000 mm either way: huge ones used to break the page.
+    cases += [("margin %s %s" % (option, mm), ["--pdf", pdf, option, mm, fixture], 2)
+              for option, mm in (("--left", "1e30"), ("--top", "3e38"), ("--left", "1e308"), ("--top", "inf"),
+                                 ("--left", "-inf"), ("--top", "nan"), ("--left", "1000.5"), ("--top", "-1e30"))]
+    cases.append(("card margin 1e30 to a queue", ["--printer", "Ostrel-Card", "--layout", "card", "--left", "1e30",
+                                                  fixture], 2))
     for out in (printer.output("Ostrel-A4"), printer.output("Ostrel-Card")):
         if os.path.exists(out):
             os.remove(out)
-    for name, args in cases:
+    for name, args, status in cases:
+        if os.path.exists(pdf):
+            os.remove(pdf)
         result = printer.run(*args)
-        check(result.returncode != 0, "%s: exit status 0" % name)
+        check(result.returncode == status, "%s: exit status %d, not %d" % (name, result.returncode, status))
         check(any(line.startswith("ostrel-print: ") and len(line) > 20 for line in result.stderr.splitlines()),
               "%s: no message on standard error: %r" % (name, result.stderr))
         check(not os.path.exists(pdf), "%s: a PDF was written" % name)

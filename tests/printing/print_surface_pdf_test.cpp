@@ -1,4 +1,10 @@
+#include "printing/printer_selection.h"
 #include "printing/qprinter_print_surface.h"
+#include "printing/start_print.h"
+#include "support/fake_printer_service.h"
+#include "support/fake_text_measure.h"
+#include "support/recording_sheet_editing.h"
+#include "support/scripted_prompter.h"
 
 #include <QImage>
 #include <QProcess>
@@ -109,6 +115,58 @@ TEST_F(PdfSurfaceTest, UnknownPaperIsReportedAndNothingIsWritten) {
   EXPECT_FALSE(surface->EndDocument());
   EXPECT_FALSE(surface->error().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// The print buttons' path with the margin texts as a damaged settings file left them: a margin
+// of 1e30 counts as 0, and the PDF is a sound file with the tag where margins of 0 put it.
+TEST_F(PdfSurfaceTest, HugeMarginsFromTheSettingsPrintASoundPageAtMarginsZero) {
+  testing::FakePrinterService service;
+  service.AddPrinter(QStringLiteral("PDF"), {{2100, 2970}, {550, 910}});
+  service.current = QStringLiteral("PDF");
+  PrinterSelection printers;
+  printers.entries = service.printers;
+  printers.selected = 0;
+  CheckCardPaper(printers, service);
+  ASSERT_TRUE(printers.cardPaperCode);
+  const auto pageSizeFor = [&](PaperCode code) {
+    return code == printers.cardPaperCode ? QPageSize(QSizeF(55, 91), QPageSize::Millimeter) : A4Only(code);
+  };
+
+  TagSheet sheet;
+  for (FieldKind kind : kAllFieldKinds) sheet.style(kind) = DefaultStyle(kind);
+  sheet.tags[0].text(FieldKind::TopLine) = QStringLiteral("特売");
+  struct Case {
+    PrintKind kind;
+    QPointF topLine;  // field 1 of tag 0 with margins 0, millimetres
+  };
+  for (const Case& c : {Case{PrintKind::Sheet, {6.35, 12.8}}, Case{PrintKind::Card, {5.715, 11.43}}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    const QString path = folder.filePath(QStringLiteral("print%1.pdf").arg(static_cast<int>(c.kind)));
+    const PrintSurfaceFactory toPdf = [&](const QString&) -> std::unique_ptr<PrintSurface> {
+      return QPrinterPrintSurface::ForPdfFile(path, pageSizeFor);
+    };
+    QString left = QStringLiteral("1e30");
+    QString top = QStringLiteral("-1e30");
+    testing::FakeTextMeasure measure;
+    testing::RecordingSheetEditing editing(&sheet);
+    testing::ScriptedPrompter prompter;
+    StartPrint(c.kind, sheet, left, top, true, 0xC0E0FF,
+               PrintContext{printers, service, toPdf, measure, editing, prompter});
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join(u' ').toStdString();
+
+    // pdftotext reads the page's content, where the broken numbers would be (pdfinfo does not).
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished());
+    EXPECT_EQ(reader.exitCode(), 0);
+    EXPECT_EQ(reader.readAllStandardError().toStdString(), "");
+    const QString boxes = QString::fromUtf8(reader.readAllStandardOutput());
+    const auto word =
+        QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>特売")).match(boxes);
+    ASSERT_TRUE(word.hasMatch()) << boxes.toStdString();
+    EXPECT_NEAR(word.captured(1).toDouble() / kPointsPerMm, c.topLine.x(), 0.5);
+    EXPECT_NEAR(word.captured(2).toDouble() / kPointsPerMm, c.topLine.y(), 0.5);
+  }
 }
 
 }  // namespace
