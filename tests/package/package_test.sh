@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Debian package as a shop would install it: built with CPack from this build, unpacked
+# into a temporary root, its menu entry and manual pages checked, and the program started
+# through its link on the PATH with a new home folder, in a virtual X server; the settings must
+# land in ~/.config/Ostrel28 whatever folder the link lies in.
+#   package_test.sh BUILD_DIR CUPS_SOCKET
+set -euo pipefail
+if [ -z "${OSTREL_IN_XVFB:-}" ]; then
+  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+fi
+build=$(cd "$1" && pwd)
+export CUPS_SERVER=$(realpath "$2")
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+app=
+finish() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/out/ostrel_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n libqt6widgets6 libqt6svg6 libcups2; do
+  [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+program_dir=$root/usr/lib/ostrel/Ostrel28
+for file in ostrel ostrel-print ostrel-send ostrel.htm; do
+  [ -f "$program_dir/$file" ] || fail "missing $program_dir/$file"
+done
+for command in ostrel ostrel-print ostrel-send; do
+  [ "$(readlink "$root/usr/bin/$command")" = "../lib/ostrel/Ostrel28/$command" ] ||
+    fail "usr/bin/$command is no relative link to the program folder"
+done
+desktop-file-validate "$root/usr/share/applications/ostrel.desktop" || fail "the desktop file is not valid"
+grep -q '^Icon=ostrel$' "$root/usr/share/applications/ostrel.desktop" || fail "the desktop file names another icon"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/ostrel.svg" ] || fail "no icon in the hicolor theme"
+for page in ostrel-print ostrel-send; do
+  warnings=$(LC_ALL=C.UTF-8 man --warnings -l "$root/usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page of $page: $warnings"
+done
+"$root/usr/bin/ostrel-send" --help | grep -q 'Shift+F12' || fail "ostrel-send --help through its link"
+"$root/usr/bin/ostrel-print" --help >/dev/null || fail "ostrel-print --help through its link"
+
+# Started through the link, with a new home folder.
+export HOME=$work/home
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME
+cd "$HOME"
+"$root/usr/bin/ostrel" >"$work/program.log" 2>&1 &
+app=$!
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' >/dev/null 2>&1 && break
+  kill -0 "$app" 2>/dev/null || { cat "$work/program.log" >&2; fail "the installed program ended at start"; }
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' >/dev/null || fail "the installed program's window did not show"
+[ -S "$XDG_RUNTIME_DIR/ostrel/Ostrel28.socket" ] || fail "the window hook does not listen under the program folder's name"
+kill -TERM "$app"
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the installed program ended with status $status"; }
+app=
+[ -f "$HOME/.config/Ostrel28/ostrel.ini" ] || fail "the settings are not in ~/.config/Ostrel28: $(find "$HOME/.config" | tr '\n' ' ')"
+[ -d "$HOME/Ostrel_Data/見出し画像_Data" ] || fail "no picture library in the home folder"
+echo "package: ok"
