@@ -27,8 +27,10 @@ void FillPrinterList(AppState& state, StartUpServices services) {
     return;
   }
   // The default printer's entry is marked here without being selected, so that the printer-name
-  // file still holds the remembered printer when it is read next.
-  state.printers.selected = static_cast<int>(state.printers.entries.indexOf(services.printers.CurrentPrinterName()));
+  // file still holds the remembered printer when it is read next. Without a default printer
+  // (common with CUPS) the first one is marked, so that a printer is always chosen.
+  state.printers.selected =
+      std::max(0, static_cast<int>(state.printers.entries.indexOf(services.printers.CurrentPrinterName())));
 }
 
 void RestorePrinterChoice(AppState& state, StartUpServices services) {

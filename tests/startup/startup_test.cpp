@@ -143,6 +143,17 @@ TEST_F(StartUpTest, DefaultPrinterIsSelectedAndCheckedWhenNothingIsRemembered) {
   EXPECT_EQ(ReadPrinterNameFile(state.printerNameFilePath), std::optional<QString>(QStringLiteral("Card Printer")));
 }
 
+// CUPS often has no default printer: the first listed one is chosen, made current and kept.
+TEST_F(StartUpTest, WithoutADefaultPrinterTheFirstIsChosen) {
+  printers.current.clear();
+  Start();
+
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(state.printers.SelectedName(), QStringLiteral("Office A4"));
+  EXPECT_EQ(printers.madeCurrent, QStringList{QStringLiteral("Office A4")});
+  EXPECT_EQ(ReadPrinterNameFile(state.printerNameFilePath), std::optional<QString>(QStringLiteral("Office A4")));
+}
+
 TEST_F(StartUpTest, RememberedPrinterComesBackAndIsMadeCurrent) {
   QDir().mkpath(SettingsFolder());
   ASSERT_TRUE(WritePrinterNameFile(SettingsFolder() + QStringLiteral("/qvprtostrel"), QStringLiteral("Card Printer")));
