@@ -1,6 +1,7 @@
 #include "printing/cups_printer_service.h"
 #include "printing/qprinter_print_surface.h"
 #include "shell/fonts.h"
+#include "shell/japanese_translation.h"
 #include "shell/local_socket_command_hook.h"
 #include "shell/main_window.h"
 #include "shell/system_services.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-// A termination request from the session closes the window like the user would, so the
-// settings are written on the way out.
+// A termination request from the session, or Ctrl+C in a terminal, closes the window like the
+// user would, so the settings are written on the way out.
 int signalPipe[2];
 
 void ForwardSignal(int) {
@@ -34,14 +35,18 @@ void CloseOnTermination(QWidget& window) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The desktop groups the window under the menu entry; its title stays the caption alone.
+  QGuiApplication::setDesktopFileName(QStringLiteral("ostrel"));
   Q_INIT_RESOURCE(resources);
   ostrel::InstallFontSubstitutes();
+  ostrel::InstallJapaneseTranslation(application);
 
   ostrel::DesktopSystemServices system;
   ostrel::CupsPrinterService printers;

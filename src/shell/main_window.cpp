@@ -313,7 +313,6 @@ void MainWindow::StartUp() {
 }
 
 void MainWindow::ShowState() {
-  QGuiApplication::setApplicationDisplayName(state_.applicationTitle);
   labelVVer0_->setText(state_.versionText);
 
   picturePrt_->ShowPrinters(state_.printers.entries, state_.printers.selected);

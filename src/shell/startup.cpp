@@ -96,7 +96,6 @@ void StartUp(AppState& state, StartUpServices services) {
   FillPrinterList(state, services);
   RestorePrinterChoice(state, services);
 
-  state.applicationTitle = kWindowCaption;
   state.versionText = VersionText(kVersionMajor, kVersionMinor);
   state.pickerPlace = PlacePicker(HeaderSampleRectMm());
   state.cardWidthText = QStringLiteral("91");

@@ -31,7 +31,6 @@ struct AppState {
   QPointF pickerPlace;  // the picker panel's top-left corner in the window, mm
   QString printerNameFilePath;
   PrinterSelection printers;
-  QString applicationTitle;
   QString versionText;
   QString cardWidthText;   // TextMS(0)
   QString cardHeightText;  // TextMS(1)

@@ -16,6 +16,8 @@ bytes() { od -An -tx1 | tr -s ' \n' ' '; }
 # The file holds exactly these bytes (printf format).
 holds() { [ "$(bytes < "$1")" = "$(printf "$2" | bytes)" ]; }
 
+# Starts the program, waits for its window and ends it with the signal given (TERM by default):
+# it must close as the window's close button would.
 start_and_close() {
   "$program" &
   local pid=$!
@@ -23,8 +25,8 @@ start_and_close() {
   local search=$!
   for _ in $(seq 300); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
   kill "$search" 2>/dev/null && fail "the window did not appear"
-  kill -TERM "$pid"
-  wait "$pid" || fail "the program did not end cleanly"
+  kill "-${1:-TERM}" "$pid"
+  wait "$pid" || fail "the program did not end cleanly on SIG${1:-TERM}"
 }
 
 start_and_close
@@ -40,6 +42,11 @@ settings="$home/.config/Ostrel28/ostrel.ini"
 holds "$settings" '\r\n001.bmp\r\n 0 \r\n 0 \r\n\r\n\r\n\r\n\r\n\r\n' || fail "settings file: $(od -c < "$settings")"
 printers="$home/.config/Ostrel28/qvprtostrel"
 holds "$printers" 'Ostrel-A4\r\n\r\n\r\n\r\n\r\n' || fail "default printer not remembered"
+
+# Ctrl+C in a terminal ends the program as closing the window does: the settings are written.
+rm "$settings"
+start_and_close INT
+[ -f "$settings" ] || fail "Ctrl+C (SIGINT) did not write the settings file"
 
 # A printer chosen earlier comes back on the next start; margins typed earlier are kept.
 printf 'Ostrel-Card\r\n\r\n\r\n\r\n\r\n' > "$printers"

@@ -18,7 +18,7 @@ import sys
 import time
 
 from window_session import (GREEN, Session, click, close, fail, px, run_in_x_server, shot, step, tw,
-                            visible_window, wait_for, wait_until, xdotool)
+                            visible_window, wait_for, wait_until, window_title, xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "printing"))
 from printed_page import read_tag_file  # noqa: E402
@@ -95,6 +95,8 @@ try:
     step("a command while the new-sheet question is open is handled, and the question stays")
     click(session.twips(360, 600))
     wait_for("no new-sheet question", lambda: visible_window("^新規作成$"))
+    if window_title(visible_window("^新規作成$")) != "新規作成":
+        fail("the question's title is %r, not exactly 新規作成" % window_title(visible_window("^新規作成$")))
     if send(" 123 _ 1").returncode != 0 or entries()[-1] != "008.bmp":
         fail("the command during the question did not make 008.bmp: %s" % entries())
     if not visible_window("^新規作成$"):

@@ -82,6 +82,12 @@ def visible_window(name):
     return found[0] if found else ""
 
 
+def window_title(window):
+    """The title the desktop shows for a window (_NET_WM_NAME), exactly."""
+    line = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, text=True).stdout
+    return line.partition(" = ")[2].strip().strip('"')
+
+
 class Session:
     """A home folder, the program started in `cwd` (the home folder when not given) and its
     window's place."""

@@ -100,7 +100,6 @@ TEST_F(StartUpTest, FillsTheFixedValuesAndListsAndEndsWithABlankSheet) {
   Start();
 
   EXPECT_EQ(state.versionText, QStringLiteral("Ver. 28.00     "));
-  EXPECT_EQ(state.applicationTitle, QStringLiteral("Ostrel[Quenvarアプリ]"));
   EXPECT_EQ(state.cardWidthText, QStringLiteral("91"));
   EXPECT_EQ(state.cardHeightText, QStringLiteral("55"));
   EXPECT_EQ(state.sizeEntries, (QStringList{"8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
