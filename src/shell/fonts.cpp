@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QSet>
 
 namespace ostrel {
 
@@ -12,10 +13,22 @@ void InstallFontSubstitutes() {
 }
 
 QStringList ScreenFontNames() {
-  QStringList names = QFontDatabase::families();
+  QStringList names;
+  QSet<QString> listed;
+  const auto add = [&names, &listed](const QString& name) {
+    if (!listed.contains(name)) {
+      listed.insert(name);
+      names.append(name);
+    }
+  };
+  for (QString family : QFontDatabase::families()) {
+    // "Nimbus Sans [urw]": the foundry goes, a family shown twice is shown once.
+    const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
+    if (foundry > 0 && family.endsWith(u']')) family.truncate(foundry);
+    add(family);
+  }
   for (const FontSubstitute& entry : kFontSubstitutes) {
-    const QString name = QString::fromUtf16(entry.name);
-    if (!names.contains(name) && names.contains(QString::fromUtf16(entry.substitute))) names.append(name);
+    if (listed.contains(QString::fromUtf16(entry.substitute))) add(QString::fromUtf16(entry.name));
   }
   return names;
 }

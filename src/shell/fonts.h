@@ -4,8 +4,9 @@
 
 namespace ostrel {
 
-// Font names the sheet files use that this desktop knows under another name, with the font
-// that stands in for each: "ＭＳ Ｐゴシック" is shown and printed in IPAPGothic.
+// Windows font names that shops' tag files carry, with the free look-alike that stands in for
+// each on this desktop: "ＭＳ Ｐゴシック" is shown, measured and printed in IPAPGothic. The name
+// in the sheet and in its file stays as it is.
 struct FontSubstitute {
   const char16_t* name;
   const char16_t* substitute;
@@ -13,12 +14,28 @@ struct FontSubstitute {
 inline constexpr FontSubstitute kFontSubstitutes[] = {
     {u"ＭＳ Ｐゴシック", u"IPAPGothic"},
     {u"ＭＳ ゴシック", u"IPAGothic"},
+    {u"ＭＳ Ｐ明朝", u"IPAPMincho"},
+    {u"ＭＳ 明朝", u"IPAMincho"},
+    {u"MS PGothic", u"IPAPGothic"},
+    {u"MS Gothic", u"IPAGothic"},
+    {u"MS PMincho", u"IPAPMincho"},
+    {u"MS Mincho", u"IPAMincho"},
+    {u"メイリオ", u"IPAexGothic"},
+    {u"Meiryo", u"IPAexGothic"},
+    {u"Meiryo UI", u"IPAexGothic"},
+    {u"游ゴシック", u"IPAexGothic"},
+    {u"游ゴシック体", u"IPAexGothic"},
+    {u"Yu Gothic", u"IPAexGothic"},
+    {u"YuGothic", u"IPAexGothic"},
+    {u"Yu Gothic UI", u"IPAexGothic"},
+    {u"HG丸ｺﾞｼｯｸM-PRO", u"MotoyaLMaru"},
 };
 
 // Tells Qt the stand-in of each such name, so screen, measurement and print agree.
 void InstallFontSubstitutes();
 
-// Every font name the screen offers, with the substituted names whose stand-in is installed.
+// Every font family the screen offers, once and by its plain name (the same family from two
+// foundries is one entry), with the substituted names whose stand-in is installed.
 QStringList ScreenFontNames();
 
 }  // namespace ostrel
