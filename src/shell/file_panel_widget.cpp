@@ -95,7 +95,6 @@ FilePanelWidget::FilePanelWidget(FilePanel& panel, QWidget* parent) : QWidget(pa
   action_ = new QPushButton(this);
   action_->setGeometry(WindowUnits::TwipsRect(5400, 7800, 855, 495));
 
-  connect(closeButton_, &QAbstractButton::clicked, this, [this] { panel_.Close(); });
   connect(delete_, &QPushButton::clicked, this, [this] { panel_.DeleteSheetFileByName(); });
   connect(action_, &QPushButton::clicked, this, [this] { panel_.RunFilePanelAction(); });
   connect(nameBox_, &QLineEdit::returnPressed, this, [this] { panel_.RunFilePanelAction(); });

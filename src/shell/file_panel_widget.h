@@ -26,6 +26,8 @@ class FilePanelWidget : public QWidget {
   // Shows the panel's state: visibility, captions, list, name box and its focus.
   void Sync();
 
+  // Closes the panel through the window's toolbar command, which takes the hover highlight
+  // away first.
   QAbstractButton* closeButton() const { return closeButton_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* folderLabel() const { return folder_; }

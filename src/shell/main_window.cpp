@@ -258,6 +258,7 @@ void MainWindow::BuildToolbar() {
 
 void MainWindow::BuildFilePanel() {
   pictureM_ = new FilePanelWidget(filePanel_, this);
+  pictureM_->setObjectName(QStringLiteral("PictureM"));
   pictureM_->move(Tw(120), Tw(3840));
   pictureM_->installEventFilter(this);
   pictureM_->setMouseTracking(true);

@@ -121,9 +121,9 @@ TEST_F(FilePanelWidgetTest, ButtonsRunThePanel) {
   EXPECT_EQ(widget_.nameBox()->text(), QStringLiteral("two"));
   EXPECT_TRUE(widget_.isVisible());
 
+  // The close button is the window's to wire (its toolbar command hides the highlight first).
   EXPECT_EQ(widget_.closeButton()->toolTip(), QStringLiteral("閉じる"));
-  QTest::mouseClick(widget_.closeButton(), Qt::LeftButton);
-  EXPECT_FALSE(panel_.shown);
+  panel_.Close();
   EXPECT_FALSE(widget_.isVisible());
   EXPECT_EQ(panel_.name, QStringLiteral("two"));
 }

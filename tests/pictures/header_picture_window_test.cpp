@@ -3,14 +3,9 @@
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
 #include "pictures/picture_test_helpers.h"
-#include "shell/main_window.h"
 #include "shell/tag_cell.h"
 #include "shell/window_units.h"
-#include "support/fake_command_hook.h"
-#include "support/fake_printer_service.h"
-#include "support/fake_system_services.h"
-#include "support/recording_print_surface.h"
-#include "support/scripted_prompter.h"
+#include "support/main_window_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,35 +25,14 @@ namespace {
 
 const QColor kGreen(0, 200, 0);
 
-class HeaderPictureWindowTest : public ::testing::Test {
+class HeaderPictureWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    const QString home = root_.filePath(QStringLiteral("home"));
-    QDir().mkpath(home);
-    QDir().mkpath(root_.filePath(QStringLiteral("programs/Ostrel28")));
-    system_.appDataFolder = root_.filePath(QStringLiteral("config"));
-    system_.programFolder = root_.filePath(QStringLiteral("programs/Ostrel28"));
-    system_.driveRoot = home + u'/';
-    system_.currentFolder = system_.programFolder;
-    printers_.AddPrinter(QStringLiteral("Office A4"), {{2100, 2970}});
-    printers_.current = QStringLiteral("Office A4");
-    library_ = home + QStringLiteral("/Ostrel_Data/見出し画像_Data");
-
-    window_ = std::make_unique<MainWindow>(
-        printers_, [](const QString&) { return std::make_unique<RecordingPrintSurface>(); }, system_, hook_, &prompter_);
-    window_->StartUp();
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    MainWindowFixture::SetUp();
+    library_ = home_ + QStringLiteral("/Ostrel_Data/見出し画像_Data");
     ASSERT_EQ(Entries(), (QStringList{"001.bmp", "002.bmp", "003.bmp", "004.bmp", "005.bmp"}));
   }
 
-  template <typename T = QWidget>
-  T* Find(const QString& name) const {
-    T* found = window_->findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-  }
   QWidget* Picker() const { return Find(QStringLiteral("PicturePic")); }
   QLabel* Sample() const { return Find<QLabel>(QStringLiteral("Image3")); }
   QWidget* Tag(int i) const { return Find(QStringLiteral("Picture1_%1").arg(i)); }
@@ -134,13 +108,7 @@ class HeaderPictureWindowTest : public ::testing::Test {
     QTest::mousePress(Find(QStringLiteral("ImagePic%1").arg(k)), button);
   }
 
-  QTemporaryDir root_;
   QString library_;
-  FakeSystemServices system_;
-  FakePrinterService printers_;
-  FakeCommandHook hook_;
-  ScriptedPrompter prompter_;
-  std::unique_ptr<MainWindow> window_;
   Qt::DropAction lastDropAction_ = Qt::IgnoreAction;
 };
 
