@@ -354,9 +354,29 @@ void MainWindow::ShowState() {
 
   ShowHeaderPicture();
   ShowEditing();
+  CentreOnScreen();
+}
+
+void MainWindow::CentreOnScreen() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    move(screen->availableGeometry().center() - frameGeometry().center() + pos());
   }
+}
+
+// The design's size is the outer one, the desktop's frame included. The frame is known only
+// once the desktop has put the shown window in it, which moves the window: then, once.
+void MainWindow::FitOuterSize() {
+  if (outerSizeFitted_ || !isVisible()) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (frame.isEmpty()) return;
+  outerSizeFitted_ = true;
+  resize(QSize(Tw(14970), Tw(10020)) - frame);
+  CentreOnScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitOuterSize();
 }
 
 void MainWindow::ShowProductSelection() {
@@ -653,6 +673,7 @@ void MainWindow::Print(PrintKind kind) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  FitOuterSize();
   LayoutMainWindow();
 }
 

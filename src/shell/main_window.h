@@ -50,9 +50,12 @@ class MainWindow : public QWidget {
 
   const AppState& state() const { return state_; }
 
+
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -79,6 +82,9 @@ class MainWindow : public QWidget {
   void ShowEditing(int tag = SheetEditor::kAllTags);
   void ShowStyleControls();
   void ShowFocus();
+  void CentreOnScreen();
+  // Once the desktop's frame is known: the outer size is the design's, centred on the screen.
+  void FitOuterSize();
 
   // Events.
   void RunToolbarCommand(int index);
@@ -116,6 +122,7 @@ class MainWindow : public QWidget {
   FilePanel filePanel_;
   ProductList products_;
   bool loadingStyleControls_ = false;
+  bool outerSizeFitted_ = false;
 
   QWidget* pictureV_ = nullptr;       // toolbar strip
   QLabel* labelVVer0_ = nullptr;      // version title
