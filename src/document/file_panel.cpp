@@ -23,6 +23,7 @@ namespace {
 const QString kOpenTitle = QStringLiteral("開く");
 const QString kSaveTitle = QStringLiteral("保存");
 const QString kDeleteTitle = QStringLiteral("削除");
+constexpr qsizetype kMaxFileNameBytes = 255;
 
 // Full-width forms of the half-width katakana and signs U+FF61 to U+FF9F, in code order.
 constexpr char16_t kFullWidthKana[] =
@@ -160,6 +161,14 @@ void FilePanel::Save() {
   name = ToFullWidth(name);
   // A NUL cannot be part of a file name; such a name is left alone, as an empty one is.
   if (name.contains(QChar(0))) {
+    Notify();
+    return;
+  }
+  // A file system takes names of at most 255 bytes; full-width letters take three each.
+  if (QFile::encodeName(name).size() > kMaxFileNameBytes) {
+    prompter_.Ask(Notice(QStringLiteral("ファイル名が長すぎるため保存できません。\r\n短い名前にして下さい。"), kSaveTitle,
+                         MessageIcon::Warning));
+    focusNameBox = true;
     Notify();
     return;
   }

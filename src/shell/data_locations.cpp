@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ostrel {
 namespace {
@@ -69,6 +70,9 @@ QString ResolveDataParentFolder(const QString& driveRoot) {
     firstField->truncate(lineFeed);
     if (firstField->endsWith(u'\r')) firstField->chop(1);
   }
+  // Blanks after the final "/" are a slip of the hand: the name still ends with "/".
+  const QString unpadded = QString(*firstField).remove(QRegularExpression(QStringLiteral(" +$")));
+  if (unpadded.endsWith(u'/')) *firstField = unpadded;
   // A relative name lies beside the path file, not wherever the program was started.
   if (!firstField->isEmpty() && QDir::isRelativePath(*firstField)) firstField->prepend(driveRoot);
   if (!Exists(*firstField)) return driveRoot;

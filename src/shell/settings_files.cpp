@@ -5,6 +5,23 @@
 #include <QFileInfo>
 
 namespace ostrel {
+namespace {
+
+// The small settings files, read with the lines of a file edited by hand on Linux (a bare LF)
+// ending as a CR LF does.
+std::optional<QByteArray> ReadSettingsBytes(const QString& path) {
+  auto bytes = ReadFileBytes(path, kMaxSettingsFileBytes);
+  if (!bytes) return std::nullopt;
+  QByteArray lines;
+  lines.reserve(bytes->size() + 16);
+  for (qsizetype i = 0; i < bytes->size(); ++i) {
+    if (bytes->at(i) == '\n' && (i == 0 || bytes->at(i - 1) != '\r')) lines += '\r';
+    lines += bytes->at(i);
+  }
+  return lines;
+}
+
+}  // namespace
 
 QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& programFolder) {
   const QString besideProgram = programFolder + QStringLiteral("/ostrel.ini");
@@ -13,7 +30,7 @@ QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& pro
 }
 
 std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath) {
-  const auto bytes = ReadFileBytes(settingsFilePath, kMaxSettingsFileBytes);
+  const auto bytes = ReadSettingsBytes(settingsFilePath);
   if (!bytes) return std::nullopt;
   TextFileReader reader(*bytes);
   std::optional<QString> fields[4];
@@ -60,7 +77,7 @@ bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& pri
 }
 
 std::optional<QString> ReadPrinterNameFile(const QString& printerNameFilePath) {
-  const auto bytes = ReadFileBytes(printerNameFilePath, kMaxSettingsFileBytes);
+  const auto bytes = ReadSettingsBytes(printerNameFilePath);
   if (!bytes) return std::nullopt;
   return TextFileReader(*bytes).ReadFieldValue();
 }

@@ -212,6 +212,22 @@ TEST_F(FilePanelTest, SaveUnderAHalfWidthNameLeavesTheHalfWidthFileAlone) {
   EXPECT_EQ(ReadInRoot(QStringLiteral("ａｂｃ")), WriteSheetFileBytes(sheet_));
 }
 
+// 85 letters become 85 full-width ones of three bytes each: 255 bytes, the most a name may hold.
+TEST_F(FilePanelTest, SaveUnderANameTooLongForTheFileSystemSaysSo) {
+  panel_.ShowFilePanel(FilePanelMode::Save);
+  panel_.name = QString(86, u'a');
+  panel_.RunFilePanelAction();
+  EXPECT_EQ(prompter_.asked, (std::vector<Message>{Notice(QStringLiteral("ファイル名が長すぎるため保存できません。\r\n短い名前にして下さい。"),
+                                                          QStringLiteral("保存"), MessageIcon::Warning)}));
+  EXPECT_TRUE(panel_.shown);
+  EXPECT_TRUE(panel_.focusNameBox);
+
+  panel_.name = QString(85, u'a');
+  panel_.RunFilePanelAction();
+  EXPECT_EQ(prompter_.asked.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(InRoot(QString(85, QChar(0xFF41)))));
+}
+
 TEST_F(FilePanelTest, SaveThatCannotWriteKeepsThePanelOpen) {
   ASSERT_TRUE(QDir().mkpath(InRoot(QStringLiteral("ａｂｃ"))));
   panel_.ShowFilePanel(FilePanelMode::Save);

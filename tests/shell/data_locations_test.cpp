@@ -175,6 +175,16 @@ TEST_F(DataRootTest, RelativePathFileIsTakenFromTheHomeFolder) {
   EXPECT_EQ(dot, DriveRoot() + QStringLiteral("."));
 }
 
+// People edit the file by hand: blanks after the final "/" do not count.
+TEST_F(DataRootTest, BlanksAfterTheFinalSlashAreLeftOut) {
+  const QString shop = root_.MakeFolder("Shop") + u'/';
+  WritePathFile(shop + QStringLiteral("   "));
+  EXPECT_EQ(ResolveDataParentFolder(DriveRoot()), shop);
+  root_.MakeFolder("Shop  ");  // blanks that are part of a name without a final "/" stay
+  WritePathFile(root_.Path("Shop  "));
+  EXPECT_EQ(ResolveDataParentFolder(DriveRoot()), root_.Path("Shop  "));
+}
+
 TEST_F(DataRootTest, PathFileNamingNothingFallsBackToTheDriveRoot) {
   for (const QString& firstField : {QStringLiteral("D:\\Shop\\"), root_.Path("gone/"), QString()}) {
     WritePathFile(firstField);

@@ -147,6 +147,20 @@ TEST(PrinterNameFileTest, FiveLinesNamedAfterTheExecutable) {
   EXPECT_EQ(ReadPrinterNameFile(path), QStringLiteral("Card"));
 }
 
+// Edited by hand on Linux, the files end their lines with a bare LF: read all the same.
+TEST(SettingsFileTest, LinesEndingInABareLineFeedAreRead) {
+  TempFolder folder;
+  const auto settings = ReadSettingsFile(folder.WriteFile("ostrel.ini", "\n004.bmp\n 2.5 \n-1\n\n\n\n\n\n"));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->headerPictureName, QStringLiteral("004.bmp"));
+  EXPECT_EQ(settings->leftMarginText, QStringLiteral("2.5"));
+  EXPECT_EQ(settings->topMarginText, QStringLiteral("-1"));
+  const auto mixed = ReadSettingsFile(folder.WriteFile("mixed.ini", "\r\n005.bmp\n1\r\n2\n"));
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(mixed->headerPictureName, QStringLiteral("005.bmp"));
+  EXPECT_EQ(ReadPrinterNameFile(folder.WriteFile("qvprtL", "Laser\n\n\n\n\n")), QStringLiteral("Laser"));
+}
+
 TEST(PrinterNameFileTest, FirstFieldOfWhatIsThere) {
   TempFolder folder;
   EXPECT_EQ(ReadPrinterNameFile(folder.WriteFile("qvprtA", "  Laser \r\nignored\r\n")), QStringLiteral("Laser "));
