@@ -199,6 +199,13 @@ void MainWindow::BuildToolbar() {
   QToolButton* varnet = CommandOption(kProductListButton, pictureV_, QStringLiteral(":/toolbar/product_list.svg"),
                                       QStringLiteral("Varnet"), 6360, 240, 1230, 720);
   varnet->hide();
+  // The top row stands on the title strip, which carries the version text: solid faces in the
+  // strip's colour keep it from showing in pieces through the pictures' transparent parts.
+  for (const int index : {kNewButton, kOpenButton, kSaveButton, kPrintButton, kGlyphMakerButton, kProductListButton,
+                          kSettingsButton, kManualButton, kHomePageButton}) {
+    Paint(commandOption_[index], kTitleGrey);
+    commandOption_[index]->setBackgroundRole(QPalette::Window);
+  }
 
   for (int which : {1, 0}) {
     auto* swatch = new QPushButton(pictureV_);

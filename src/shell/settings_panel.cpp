@@ -27,6 +27,8 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
   Caption(this, QStringLiteral("余白（左）"), 720, 2160);
   closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"), 6000, 0, 720, 720);
   Caption(this, QStringLiteral("余白（上）"), 2880, 960);
+  // The two length captions lie under the diagram's first label, which covers them: the red
+  // note in front of the diagram marks the card-size boxes instead.
   Caption(this, QStringLiteral("長さ（横）"), 3120, 2160);
   Caption(this, QStringLiteral("長さ（縦）"), 3240, 2640);
   auto* diagram = new QLabel(this);
@@ -34,7 +36,12 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
   diagram->setPixmap(QIcon(QStringLiteral(":/label_sheet.svg")).pixmap(diagram->size()));
   diagram->setScaledContents(true);
   Caption(this, QStringLiteral("※縦方向のラベル枚数は”５”枚の用紙を使用して下さい"), 1200, 4920, Qt::blue);
-  Caption(this, QStringLiteral("     ↑\n　　※現在のバージョンでは\n←　　この項目は固定です"), 3210, 2160, Qt::red);
+  // On the diagram's first label, its arrows at the card-size boxes. A point smaller than the
+  // window's font, so that its lines end inside the label, whose right edge is the diagram's.
+  QLabel* fixedNote = Caption(this, QStringLiteral("     ↑\n　　※現在のバージョンでは\n←　　この項目は固定です"),
+                              3210, 2160, Qt::red);
+  fixedNote->setFont(WindowFont(8));
+  fixedNote->adjustSize();
   hoverMask_ = new HoverMask(this);
   checkWaku_ = new QCheckBox(QStringLiteral("枠線を印刷する"), this);
   checkWaku_->setGeometry(WindowUnits::TwipsRect(4200, 4440, 1575, 255));

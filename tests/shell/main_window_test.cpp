@@ -48,5 +48,16 @@ TEST_F(MainWindowTest, ClosingThePanelUnderTheMouseTakesItsHighlightAway) {
   EXPECT_FALSE(mask->isVisible()) << "the close button is still lit";
 }
 
+// The version text lies behind the buttons at the toolbar's right end: their faces are solid.
+TEST_F(MainWindowTest, TopRowButtonsHideTheVersionTextBehindThem) {
+  QWidget* toolbar = Find(QStringLiteral("PictureV"));
+  for (const char* tooltip : {"設定", "説明書", "新規"}) {
+    QToolButton* button = Button(toolbar, QString::fromUtf8(tooltip));
+    const QImage face = button->grab().toImage();
+    EXPECT_EQ(face.pixelColor(1, 1), QColor(64, 64, 64)) << tooltip;
+    EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() - 2), QColor(64, 64, 64)) << tooltip;
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::testing
