@@ -4,8 +4,8 @@
 
 #include <QPrinterInfo>
 
-// The driver's own paper names are what Qt knows a printer's papers by; they come from the
-// PPD, whose interface libcups marks as deprecated.
+// The driver's own paper names, which Qt knows a printer's papers by, and the way the printer
+// turns a landscape page come from the PPD, whose interface libcups marks as deprecated.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
@@ -26,24 +26,70 @@ QString DeviceName(const cups_dest_t& dest) {
 
 int PointsToHundredths(double points) { return static_cast<int>(std::lround(points * 2540.0 / 72.0)); }
 
-// The driver's name of the paper of this exact size (in hundredths of a millimetre), if any.
-QString DriverPaperName(const QString& printer, int widthHundredths, int heightHundredths) {
+// A paper of the driver's, in hundredths of a millimetre, as it stands upright.
+struct DriverPaper {
+  QString name;
+  int width, length;
+  int left, bottom, right, top;  // the unprintable strips
+};
+
+struct Driver {
+  std::vector<DriverPaper> papers;
+  bool landscapeClockwise = false;
+};
+
+// The printer's driver (PPD): its papers, and which way it turns a landscape page. A printer
+// without one turns it anticlockwise, as an IPP "landscape" is.
+Driver ReadDriver(const QString& printer) {
+  Driver driver;
   const char* ppdPath = cupsGetPPD(printer.toUtf8().constData());
-  if (!ppdPath) return {};
-  ppd_file_t* ppd = ppdOpenFile(ppdPath);
-  QString found;
-  if (ppd) {
-    for (int i = 0; i < ppd->num_sizes && found.isEmpty(); ++i) {
+  if (!ppdPath) return driver;
+  if (ppd_file_t* ppd = ppdOpenFile(ppdPath)) {
+    driver.landscapeClockwise = ppd->landscape < 0;
+    for (int i = 0; i < ppd->num_sizes; ++i) {
       const ppd_size_t& size = ppd->sizes[i];
-      if (std::abs(PointsToHundredths(size.width) - widthHundredths) <= 1 &&
-          std::abs(PointsToHundredths(size.length) - heightHundredths) <= 1) {
-        found = QString::fromUtf8(size.name);
-      }
+      driver.papers.push_back(DriverPaper{QString::fromUtf8(size.name), PointsToHundredths(size.width),
+                                          PointsToHundredths(size.length), PointsToHundredths(size.left),
+                                          PointsToHundredths(size.bottom), PointsToHundredths(size.width - size.right),
+                                          PointsToHundredths(size.length - size.top)});
     }
     ppdClose(ppd);
   }
   unlink(ppdPath);
-  return found;
+  return driver;
+}
+
+// The driver's name of the paper libcups lists: the one of its size and its printable area (a
+// driver may offer one size twice, edge to edge and with margins), else the first of its size.
+QString DriverPaperName(const Driver& driver, const cups_size_t& size) {
+  const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+  QString sameSize;
+  for (const DriverPaper& paper : driver.papers) {
+    if (!near(paper.width, size.width) || !near(paper.length, size.length)) continue;
+    if (near(paper.left, size.left) && near(paper.bottom, size.bottom) && near(paper.right, size.right) &&
+        near(paper.top, size.top)) {
+      return paper.name;
+    }
+    if (sameSize.isEmpty()) sameSize = paper.name;
+  }
+  return sameSize;
+}
+
+// The paper as Qt prints on it: Qt's own page size of the driver's name, so that the job asks
+// for that very paper, and the strips libcups gives.
+PrintPaper ToPrintPaper(const cups_size_t& size, const Driver& driver, const QList<QPageSize>& qtSizes) {
+  const QString driverName = DriverPaperName(driver, size);
+  PrintPaper paper(QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
+                             QString::fromUtf8(size.media), QPageSize::ExactMatch));
+  for (const QPageSize& pageSize : qtSizes) {
+    if (!driverName.isEmpty() && pageSize.key() == driverName) {
+      paper.pageSize = pageSize;
+      break;
+    }
+  }
+  paper.uprightMargins = QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
+  paper.landscapeClockwise = driver.landscapeClockwise;
+  return paper;
 }
 
 }  // namespace
@@ -93,38 +139,33 @@ void CupsPrinterService::SetCurrentPrinter(const QString& name) { current_ = nam
 
 std::vector<Paper> CupsPrinterService::PaperList(const QString& name, const QString&) {
   std::vector<Paper> papers;
+  std::map<PaperCode, PrintPaper>& recorded = papers_[name];
+  recorded.clear();
   cups_dest_t* dest = Destination(name);
   if (!dest) return papers;
   cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
   if (!info) return papers;
+  const Driver driver = ReadDriver(name);
+  const QList<QPageSize> qtSizes = QPrinterInfo::printerInfo(name).supportedPageSizes();
   const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
   for (int i = 0; i < count && kFirstListedPaperCode + i <= 0xFFFF; ++i) {
     cups_size_t size{};
     if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size)) continue;
-    papers.push_back(Paper{static_cast<PaperCode>(kFirstListedPaperCode + i), HundredthsToTenths(size.width),
-                           HundredthsToTenths(size.length), QString::fromUtf8(size.media)});
+    const auto code = static_cast<PaperCode>(kFirstListedPaperCode + i);
+    papers.push_back(Paper{code, HundredthsToTenths(size.width), HundredthsToTenths(size.length),
+                           QString::fromUtf8(size.media)});
+    recorded.emplace(code, ToPrintPaper(size, driver, qtSizes));
   }
   cupsFreeDestInfo(info);
   return papers;
 }
 
-QPageSize CupsPrinterService::PageSizeFor(PaperCode code) {
+PrintPaper CupsPrinterService::PageSizeFor(PaperCode code) {
   if (code == kPaperA4) return QPageSize(QPageSize::A4);
-  const QString printer = CurrentPrinterName();
-  cups_dest_t* dest = Destination(printer);
-  cups_dinfo_t* info = dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr;
-  cups_size_t size{};
-  const bool listed = info && code >= kFirstListedPaperCode &&
-                      cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, code - kFirstListedPaperCode, 0, &size);
-  if (info) cupsFreeDestInfo(info);
-  if (!listed) return QPageSize();
-
-  const QString driverName = DriverPaperName(printer, size.width, size.length);
-  for (const QPageSize& pageSize : QPrinterInfo::printerInfo(printer).supportedPageSizes()) {
-    if (!driverName.isEmpty() && pageSize.key() == driverName) return pageSize;
-  }
-  return QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter,
-                   QString::fromUtf8(size.media), QPageSize::ExactMatch);
+  const auto printer = papers_.find(CurrentPrinterName());
+  if (printer == papers_.end()) return {};
+  const auto paper = printer->second.find(code);
+  return paper == printer->second.end() ? PrintPaper() : paper->second;
 }
 
 }  // namespace ostrel

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "printing/printer_service.h"
-
-#include <QPageSize>
+#include "printing/qprinter_print_surface.h"
 
 #include <cups/cups.h>
+
+#include <map>
 
 namespace ostrel {
 
@@ -30,17 +31,21 @@ class CupsPrinterService : public PrinterService {
   // The printer's device address.
   QString CurrentPrinterPort() override;
   void SetCurrentPrinter(const QString& name) override;
+  // Also keeps, for printing, each paper as the printer's driver knows it.
   std::vector<Paper> PaperList(const QString& name, const QString& port) override;
 
-  // The page size that prints on the paper of this code on the current printer: A4, or the very
-  // paper of the printer's list that the code names, as the printer's driver knows it.
-  QPageSize PageSizeFor(PaperCode code);
+  // The paper of this code on the current printer: A4, or the very paper that the code named
+  // when the printer's papers were last listed (the printer was chosen), with the driver's name
+  // for it and its unprintable strips. The list is not asked for again: a printer whose papers
+  // were never listed has no paper of a listed code.
+  PrintPaper PageSizeFor(PaperCode code);
 
  private:
   // The printers as last listed, fetched when none were yet.
   void RefreshDestinations();
   cups_dest_t* Destination(const QString& name);
 
+  std::map<QString, std::map<PaperCode, PrintPaper>> papers_;  // by printer, as last listed
   QString current_;
   cups_dest_t* destinations_ = nullptr;
   int destinationCount_ = 0;

@@ -5,6 +5,19 @@
 #include <QFontMetricsF>
 
 namespace ostrel {
+namespace {
+
+// The unprintable strips of the page in the orientation given, from those of the upright paper.
+QMarginsF MarginsOnPage(const QMarginsF& upright, Orientation orientation, bool landscapeClockwise) {
+  if (orientation == Orientation::Portrait) return upright;
+  // QMarginsF runs left, top, right, bottom. Turned anticlockwise, the page's left edge lies
+  // along the paper's bottom edge and its top along the paper's left edge; clockwise, its left
+  // along the paper's top and its top along the paper's right edge.
+  if (landscapeClockwise) return {upright.top(), upright.right(), upright.bottom(), upright.left()};
+  return {upright.bottom(), upright.left(), upright.top(), upright.right()};
+}
+
+}  // namespace
 
 QPrinterPrintSurface::QPrinterPrintSurface(std::unique_ptr<QPrinter> printer, std::unique_ptr<QPdfWriter> pdf,
                                            PageSizeResolver pageSizeFor)
@@ -17,6 +30,9 @@ QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PageSizeR
     : QPrinterPrintSurface(std::make_unique<QPrinter>(QPrinter::HighResolution), nullptr, std::move(pageSizeFor)) {
   printer_->setPrinterName(printerName);
   if (!printer_->isValid()) Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
+  // Qt offsets the painter by the printable area it knows, which is the upright paper's whatever
+  // the orientation; the surface places everything from the page's own corner instead.
+  printer_->setFullPage(true);
 }
 
 std::unique_ptr<QPrinterPrintSurface> QPrinterPrintSurface::ForPdfFile(const QString& path, PageSizeResolver pageSizeFor) {
@@ -31,8 +47,10 @@ void QPrinterPrintSurface::Fail(const QString& why) {
 }
 
 void QPrinterPrintSurface::SetPaper(PaperCode code) {
-  const QPageSize size = pageSizeFor_ ? pageSizeFor_(code) : QPageSize();
-  if (!size.isValid() || !device_.setPageSize(size)) Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
+  paper_ = pageSizeFor_ ? pageSizeFor_(code) : PrintPaper();
+  if (!paper_.pageSize.isValid() || !device_.setPageSize(paper_.pageSize)) {
+    Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
+  }
 }
 
 void QPrinterPrintSurface::SetOrientation(Orientation orientation) {
@@ -42,21 +60,30 @@ void QPrinterPrintSurface::SetOrientation(Orientation orientation) {
 
 void QPrinterPrintSurface::SetUnitsMillimetres() {
   // Positions are always millimetres here, turned into device pixels as they are drawn, from the
-  // corner of the printable area: the driver's own margins for this paper and orientation, not
-  // the wider ones Qt gives a new printer.
-  const QPageLayout layout = device_.pageLayout();
-  device_.setPageMargins(layout.minimumMargins(), layout.units());
+  // corner of the printable area: the driver's own margins for this paper, laid the way the
+  // printer lays the page on it. Without the paper's own margins, Qt's minimum margins for the
+  // page size stand in (right for an upright page).
+  QPageLayout layout = device_.pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const Orientation orientation =
+      layout.orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
+  printable_ = paper_.uprightMargins
+                   ? MarginsOnPage(*paper_.uprightMargins, orientation, paper_.landscapeClockwise)
+                   : layout.minimumMargins();
+  device_.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
 double QPrinterPrintSurface::PageWidth() {
-  return device_.pageLayout().paintRect(QPageLayout::Millimeter).width();
+  return (device_.pageLayout().fullRect(QPageLayout::Millimeter) - printable_).width();
 }
 
 double QPrinterPrintSurface::PageHeight() {
-  return device_.pageLayout().paintRect(QPageLayout::Millimeter).height();
+  return (device_.pageLayout().fullRect(QPageLayout::Millimeter) - printable_).height();
 }
 
-QPointF QPrinterPrintSurface::ToDevice(double x, double y) const { return {ToDevice(x), ToDevice(y)}; }
+QPointF QPrinterPrintSurface::ToDevice(double x, double y) const {
+  return {ToDevice(x + printable_.left()), ToDevice(y + printable_.top())};
+}
 
 double QPrinterPrintSurface::ToDevice(double length) const { return length * device_.logicalDpiX() / 25.4; }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPointF>
@@ -11,15 +12,31 @@
 #include <QPrinter>
 
 #include <functional>
+#include <optional>
 
 namespace ostrel {
+
+// A paper as the printer prints on it: the page size, and the strips along the paper's edges
+// that the printer cannot print on.
+struct PrintPaper {
+  // A page size alone leaves the strips to what Qt knows of the printer.
+  PrintPaper(QPageSize size = QPageSize()) : pageSize(std::move(size)) {}
+
+  QPageSize pageSize;
+  // Millimetres, as the paper stands upright.
+  std::optional<QMarginsF> uprightMargins;
+  // How the printer lays a landscape page on the upright paper: turned a quarter anticlockwise,
+  // its top along the paper's left edge (a driver's "Plus90"), or clockwise, its top along the
+  // paper's right edge ("Minus90").
+  bool landscapeClockwise = false;
+};
 
 // The print surface on a QPrinter, or on a QPdfWriter for the same page as a PDF file (which
 // needs no printing service). The painter is left unscaled and every millimetre is turned into
 // device pixels here, so that a font of N points prints N points high whatever the resolution.
 class QPrinterPrintSurface : public PrintSurface {
  public:
-  using PageSizeResolver = std::function<QPageSize(PaperCode)>;
+  using PageSizeResolver = std::function<PrintPaper(PaperCode)>;
 
   // Prints to the named printer.
   QPrinterPrintSurface(const QString& printerName, PageSizeResolver pageSizeFor);
@@ -55,6 +72,10 @@ class QPrinterPrintSurface : public PrintSurface {
   std::unique_ptr<QPdfWriter> pdf_;
   QPagedPaintDevice& device_;
   PageSizeResolver pageSizeFor_;
+  PrintPaper paper_;
+  // The page is painted whole, from its corner; positions count from the printable area's
+  // corner, these margins (millimetres) into the page.
+  QMarginsF printable_;
   QPainter painter_;
   QFont font_;
   QColor textColour_ = Qt::black;

@@ -16,37 +16,131 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
 
-// The private CUPS server holds "Ostrel-A4" (the default) and "Ostrel-Card", whose driver offers
-// A4, a card of 54.9 x 91 mm and a card of 55 x 91 mm; each queue writes what it prints to
-// out/<queue>.pdf in the server's folder.
+// The private CUPS server holds "Ostrel-A4" (the default), "Ostrel-Card", whose driver offers
+// A4, a card of 54.9 x 91 mm and a card of 55 x 91 mm, and "Ostrel-Border-Card", whose driver
+// offers the 55 x 91 mm card twice: edge to edge, then (later in the list) with unprintable
+// strips of 3 mm along the upright card's left edge and 2 mm along the others. Each queue writes
+// what it prints to out/<queue>.pdf in the server's folder.
 const QString kA4Queue = QStringLiteral("Ostrel-A4");
 const QString kCardQueue = QStringLiteral("Ostrel-Card");
+const QString kBorderCardQueue = QStringLiteral("Ostrel-Border-Card");
 
 // libcups reads the server's address when it first connects, which is after this.
 const bool kPrivateServerChosen = qputenv("CUPS_SERVER", OSTREL_CUPS_DIR "/cups.sock");
 
 QString OutputFile(const char* name) { return QStringLiteral(OSTREL_CUPS_DIR "/out/") + name; }
 
-// Waits until the queue has written its whole file: the file exists and no job is left.
-QByteArray WaitForOutput(const QString& path) {
+// Why the server stopped a job: the lines of its log that tell of the failure.
+QString JobFailure(const cups_job_t& job) {
+  QString why = QStringLiteral("job %1 on %2 stopped;").arg(job.id).arg(QString::fromUtf8(job.dest));
+  QFile log(QStringLiteral(OSTREL_CUPS_DIR "/log/error_log"));
+  if (!log.open(QIODevice::ReadOnly)) return why;
+  const QString tag = QStringLiteral("[Job %1]").arg(job.id);
+  for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n')) {
+    if (line.contains(tag) && line.contains(QRegularExpression(QStringLiteral("failed|denied")))) why += u' ' + line;
+  }
+  return why;
+}
+
+struct Output {
+  QByteArray pdf;   // empty when nothing was printed
+  QString failure;  // then why
+};
+
+// Waits until the queue has written its whole file: the file exists and no job is left; stops
+// waiting at once when the server stops a job.
+Output WaitForOutput(const QString& path) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 30000) {
-    QProcess jobs;
-    jobs.start(QStringLiteral("lpstat"), {QStringLiteral("-o")});
-    jobs.waitForFinished();
-    if (QFile::exists(path) && jobs.readAllStandardOutput().trimmed().isEmpty()) {
-      QFile file(path);
-      if (file.open(QIODevice::ReadOnly) && file.size() > 0) return file.readAll();
+    cups_job_t* jobs = nullptr;
+    const int pending = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    QString failure;
+    for (int i = 0; i < pending && failure.isEmpty(); ++i) {
+      if (jobs[i].state >= IPP_JSTATE_STOPPED) failure = JobFailure(jobs[i]);
     }
+    cupsFreeJobs(pending, jobs);
+    if (!failure.isEmpty()) return {{}, failure};
+    QFile file(path);
+    if (pending == 0 && file.open(QIODevice::ReadOnly) && file.size() > 0) return {file.readAll(), {}};
     QThread::msleep(100);
   }
-  return {};
+  return {{}, QStringLiteral("nothing in %1 after 30 s").arg(path)};
+}
+
+// Gives a queue the driver (PPD) of another queue for as long as it lives, as an administrator
+// changing the printer's driver would, and then its own again.
+class DriverChange {
+ public:
+  DriverChange(const QString& queue, const QString& driverOf) : queue_(queue) {
+    changed_ = Fetch(queue, own_) && Fetch(driverOf, other_) && SetDriver(other_);
+  }
+  ~DriverChange() {
+    if (changed_) SetDriver(own_);
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  static bool Fetch(const QString& queue, const QString& path) {
+    http_t* server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                  30000, nullptr);
+    const QByteArray resource = "/printers/" + queue.toUtf8() + ".ppd";
+    QFile file(path);
+    const bool fetched = server && file.open(QIODevice::WriteOnly) &&
+                         cupsGetFd(server, resource.constData(), file.handle()) == HTTP_STATUS_OK;
+    httpClose(server);
+    return fetched;
+  }
+  bool SetDriver(const QString& ppd) const {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    const QByteArray uri = "ipp://localhost/printers/" + queue_.toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippDelete(cupsDoFileRequest(CUPS_HTTP_DEFAULT, request, "/admin/", ppd.toUtf8().constData()));
+    return cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+  }
+
+  QString queue_;
+  QTemporaryDir folder_;
+  QString own_ = folder_.filePath(QStringLiteral("own.ppd"));
+  QString other_ = folder_.filePath(QStringLiteral("other.ppd"));
+  bool changed_ = false;
+};
+
+// A second private server, like the first but with no default queue, for as long as it lives;
+// libcups asks it instead of the first meanwhile.
+class ServerWithoutDefault {
+ public:
+  ServerWithoutDefault() {
+    QProcess sandbox;
+    sandbox.start(kSandbox, {QStringLiteral("start"), folder_.path(), QStringLiteral("--no-default")});
+    started_ = sandbox.waitForFinished(30000) && sandbox.exitCode() == 0;
+    if (started_) cupsSetServer(sandbox.readAllStandardOutput().trimmed().constData());
+  }
+  ~ServerWithoutDefault() {
+    cupsSetServer(nullptr);  // back to $CUPS_SERVER
+    QProcess::execute(kSandbox, {QStringLiteral("stop"), folder_.path()});
+  }
+  bool started() const { return started_; }
+
+ private:
+  inline static const QString kSandbox = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/../cups/cups-sandbox");
+  QTemporaryDir folder_;
+  bool started_ = false;
+};
+
+// The program's folders, all in `root`.
+void LiveIn(testing::FakeSystemServices& system, const QTemporaryDir& root) {
+  system.appDataFolder = root.filePath(QStringLiteral("config"));
+  system.programFolder = root.filePath(QStringLiteral("Ostrel28"));
+  system.driveRoot = root.path() + u'/';
+  system.currentFolder = root.path();
+  QDir().mkpath(system.programFolder);
 }
 
 // "Page size: 155.91 x 257.95 pts" from pdfinfo, as width and height in millimetres.
@@ -106,7 +200,7 @@ TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOn
   EXPECT_EQ(service.CurrentPrinterName(), kCardQueue);
 
   // The code leads back to the very paper: the driver's 55 x 91 mm card, not the 54.9 one.
-  const QPageSize pageSize = service.PageSizeFor(*selection.cardPaperCode);
+  const QPageSize pageSize = service.PageSizeFor(*selection.cardPaperCode).pageSize;
   EXPECT_EQ(pageSize.key(), QStringLiteral("Card"));
 
   QFile::remove(OutputFile("card.pdf"));
@@ -119,21 +213,52 @@ TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOn
   surface.DrawText(QStringLiteral("カード"));
   ASSERT_TRUE(surface.EndDocument()) << surface.error().toStdString();
 
-  ASSERT_FALSE(WaitForOutput(OutputFile("card.pdf")).isEmpty());
+  const Output output = WaitForOutput(OutputFile("card.pdf"));
+  ASSERT_FALSE(output.pdf.isEmpty()) << output.failure.toStdString();
   const QSizeF page = PdfPageSizeMm(OutputFile("card.pdf"));
   EXPECT_NEAR(std::min(page.width(), page.height()), 55.0, 0.05);
   EXPECT_NEAR(std::max(page.width(), page.height()), 91.0, 0.05);
+}
+
+// The card paper is the later of the driver's two 55 x 91 mm cards, printed as the driver names
+// it and with its unprintable strips; and the print takes it as it was when the printer was
+// chosen, even after the printer's papers changed.
+TEST(CupsPrinterServiceTest, TheCardPrintsOnThePaperFoundWhenThePrinterWasChosen) {
+  QTemporaryDir folder;
+  CupsPrinterService service;
+  PrinterSelection selection;
+  selection.entries = service.ListPrinters();
+  SelectPrinter(selection, static_cast<int>(selection.entries.indexOf(kBorderCardQueue)), service,
+                folder.filePath("qvprt"));
+  ASSERT_TRUE(selection.CardPrintOffered());
+  const auto expectTheCardWithStrips = [&] {
+    const PrintPaper paper = service.PageSizeFor(*selection.cardPaperCode);
+    EXPECT_EQ(paper.pageSize.key().toStdString(), "Card");
+    ASSERT_TRUE(paper.uprightMargins);
+    const QMarginsF strips = *paper.uprightMargins;
+    EXPECT_EQ(std::vector<double>({strips.left(), strips.top(), strips.right(), strips.bottom()}),
+              std::vector<double>({3, 2, 2, 2}));
+    EXPECT_FALSE(paper.landscapeClockwise);
+  };
+  expectTheCardWithStrips();
+
+  // Now the queue has the plain card printer's driver, whose list holds the 54.9 x 91 mm card
+  // first and the 55 x 91 mm one edge to edge.
+  const DriverChange change(kBorderCardQueue, kCardQueue);
+  ASSERT_TRUE(change.changed());
+  std::vector<std::pair<int, int>> sizes;
+  for (const Paper& paper : CupsPrinterService().PaperList(kBorderCardQueue, QString())) {
+    sizes.emplace_back(paper.widthTenthsMm, paper.heightTenthsMm);
+  }
+  ASSERT_EQ(sizes, (std::vector<std::pair<int, int>>{{549, 910}, {550, 910}, {2100, 2970}}));
+  expectTheCardWithStrips();
 }
 
 TEST(CupsPrinterServiceTest, RestartBringsTheRememberedPrinterBack) {
   QTemporaryDir root;
   testing::FakeSystemServices system;
   testing::FakeCommandHook hook;
-  system.appDataFolder = root.filePath(QStringLiteral("config"));
-  system.programFolder = root.filePath(QStringLiteral("Ostrel28"));
-  system.driveRoot = root.path() + u'/';
-  system.currentFolder = root.path();
-  QDir().mkpath(system.programFolder);
+  LiveIn(system, root);
 
   {
     testing::ScriptedPrompter prompter;
@@ -156,6 +281,30 @@ TEST(CupsPrinterServiceTest, RestartBringsTheRememberedPrinterBack) {
   EXPECT_EQ(state.printers.SelectedName(), kCardQueue);
   EXPECT_EQ(service.CurrentPrinterName(), kCardQueue);
   EXPECT_TRUE(state.printers.CardPrintOffered());
+}
+
+// Many Linux machines have no default queue: start-up then chooses the first listed printer,
+// remembers it and checks its papers, as a choice in the list would.
+TEST(CupsPrinterServiceTest, WithoutADefaultQueueStartUpChoosesTheFirstAndRemembersIt) {
+  const ServerWithoutDefault server;
+  ASSERT_TRUE(server.started());
+  QTemporaryDir root;
+  testing::FakeSystemServices system;
+  testing::FakeCommandHook hook;
+  LiveIn(system, root);
+  testing::ScriptedPrompter prompter;
+  CupsPrinterService service;
+  ASSERT_EQ(service.CurrentPrinterName(), QString());
+  AppState state;
+  testing::RecordingSheetEditing editing(&state.sheet);
+  StartUp(state, StartUpServices{hook, prompter, service, system, editing});
+
+  EXPECT_TRUE(prompter.asked.empty());
+  ASSERT_FALSE(state.printers.entries.isEmpty());
+  EXPECT_EQ(state.printers.entries.first(), kA4Queue);
+  EXPECT_EQ(state.printers.SelectedName(), kA4Queue);
+  EXPECT_EQ(service.CurrentPrinterName(), kA4Queue);
+  EXPECT_EQ(ReadPrinterNameFile(state.printerNameFilePath), std::optional<QString>(kA4Queue));
 }
 
 }  // namespace

@@ -12,7 +12,13 @@ taken from the program:
   card   everything 0.9 times its size, shifted by 0.9 times the margins, on a 91 x 55 mm page
 
 The queues' drivers print to the paper's edges, so the printable area's corner is the page's
-corner. The fixture's centred texts are kanji in sizes of whole pixels at 96 dpi, so a width
+corner, but for the card of Ostrel-Border-Card: its printer cannot print 3 mm along the upright
+card's left edge and 2 mm along the others, and lays a landscape page with the page's top along
+the card's left edge, so the card's printable area starts 2 mm from the page's left and 3 mm from
+its top and is 87 x 50 mm. The same driver offers the card twice, edge to edge and then with
+these margins; the later one is the card paper.
+
+The fixture's centred texts are kanji in sizes of whole pixels at 96 dpi, so a width
 measured on screen is the printed width and the centring can be checked to 0.3 mm.
 
     print_output_test.py OSTREL_PRINT CUPS_DIR TAG_FILE
@@ -82,7 +88,8 @@ class Printer:
         self.env.pop("XDG_CONFIG_HOME", None)
 
     def output(self, queue):
-        return os.path.join(self.cups_dir, "out", "card.pdf" if queue == "Ostrel-Card" else "a4.pdf")
+        names = {"Ostrel-A4": "a4.pdf", "Ostrel-Card": "card.pdf", "Ostrel-Border-Card": "border-card.pdf"}
+        return os.path.join(self.cups_dir, "out", names[queue])
 
     def run(self, *args):
         return subprocess.run([self.program, *args], env=self.env, capture_output=True, text=True)
@@ -105,7 +112,8 @@ class Printer:
                 subprocess.run([admin("cupsenable"), queue], env=self.env, check=True)
         if not check(result.returncode == 0, "ostrel-print %s failed: %s" % (" ".join(args), result.stderr)):
             return None, jobs
-        if not check(wait_for_output(out), "%s wrote no output" % queue):
+        why = wait_for_output(out)
+        if not check(why is None, "%s wrote no output: %s" % (queue, why)):
             return None, jobs
         return out, jobs
 
@@ -145,10 +153,10 @@ def pop_texts(sheet, tag, fy, printed_bottom_line_width):
     return expected
 
 
-def card_texts(sheet, tag, left, top):
+def card_texts(sheet, tag, left, top, corner):
     s = 0.9
     return [dict(tag=tag, field=k + 1, text=sheet.texts[tag][k], style=style, size=s * style.size,
-                 y0=s * (TOPS[k] + top), **horizontal(k, s * left, s))
+                 y0=corner[1] + s * (TOPS[k] + top), **horizontal(k, corner[0] + s * left, s))
             for k, style in enumerate(sheet.styles)]
 
 
@@ -342,13 +350,17 @@ def pop_case(printer, sheet, fixture, kind, tag):
     check(not stray, "%s: printed besides the strip and the texts at %s" % (what, stray[:5]))
 
 
-def card_case(printer, sheet, fixture, tag, left, top, background):
-    what = "card of tag %d margins %s,%s on %s" % (tag, left, top, background)
+def card_case(printer, sheet, fixture, tag, left, top, background, queue="Ostrel-Card", corner=(0, 0),
+              area=(TAG_WIDTH, TAG_HEIGHT)):
+    """A card on the queue, whose printable area starts at `corner` of the landscape page and is
+    `area` wide and high."""
+    what = "card of tag %d margins %s,%s on %s to %s" % (tag, left, top, background, queue)
     print(what)
-    pdf, jobs = printer.to_queue("Ostrel-Card", "--layout", "card", "--tag", str(tag), "--left", str(left),
+    pdf, jobs = printer.to_queue(queue, "--layout", "card", "--tag", str(tag), "--left", str(left),
                                  "--top", str(top), "--frame", "--background", background, fixture, hold=True)
     # The page size in the file is rounded to whole points, so the paper the job asked for tells
-    # the 55 x 91 mm card from the driver's 54.9 x 91 mm one.
+    # the 55 x 91 mm card from the driver's 54.9 x 91 mm one, and the card with margins from the
+    # same card edge to edge.
     check(jobs is not None and [job.get("media") for job in jobs] == ["Card"],
           "%s: one job on the 55 x 91 mm card expected, got %s" % (what, jobs))
     if not pdf:
@@ -358,14 +370,18 @@ def card_case(printer, sheet, fixture, tag, left, top, background):
     raster = Raster.of_pdf(pdf, DPI)
     check_page(pdf, (TAG_WIDTH, TAG_HEIGHT), what)
     check_fonts(pdf, sheet, what)
-    check_texts(pdf, raster, card_texts(sheet, tag, left, top), bg, what)
-    box = (s * (left - 2), s * (top - 2), s * (left + TAG_WIDTH + 2), s * (top + TAG_HEIGHT + 2))
+    check_texts(pdf, raster, card_texts(sheet, tag, left, top, corner), bg, what)
+    x, y = corner
+    box = (x + s * (left - 2), y + s * (top - 2), x + s * (left + area[0] + 2), y + s * (top + area[1] + 2))
     check_box(raster, box, bg, what + ": background box")
-    stray = stray_pixels(raster, [(box[0] - 0.3, box[1] - 0.3, box[2] + 0.3, box[3] + 0.3)])
-    check(not stray, "%s: printed outside the background box at %s" % (what, stray[:5]))
+    # The box follows the printable area, the frame the tag: on a smaller area the frame, and the
+    # strip and texts inside it, reach beyond the box.
+    frame = (x + s * left, y + s * top, x + s * (left + TAG_WIDTH), y + s * (top + TAG_HEIGHT))
+    stray = stray_pixels(raster, [(a - 0.3, b - 0.3, c + 0.3, d + 0.3) for a, b, c, d in (box, frame)])
+    check(not stray, "%s: printed outside the background box and the frame at %s" % (what, stray[:5]))
     # The strip's corner is the margins themselves; the frame's is 0.9 times them.
-    check_strip(raster, left, top, s * INNER_WIDTH, s * STRIP_HEIGHT, what + ": header strip")
-    check_frame(raster, s * left, s * top, s * (left + TAG_WIDTH), s * (top + TAG_HEIGHT), True, what + ": frame")
+    check_strip(raster, x + left, y + top, s * INNER_WIDTH, s * STRIP_HEIGHT, what + ": header strip")
+    check_frame(raster, *frame, True, what + ": frame")
     return pdf
 
 
@@ -444,6 +460,8 @@ def main(program, cups_dir, fixture):
         card = card_case(printer, sheet, fixture, 3, 3, 2, "#FFD080")
         same_page_case(printer, fixture, card, "--layout", "card", "--tag", "3", "--left", "3", "--top", "2",
                        "--frame", "--background", "#FFD080")
+        card_case(printer, sheet, fixture, 3, 0, 0, "#FFD080", queue="Ostrel-Border-Card", corner=(2, 3),
+                  area=(TAG_WIDTH - 4, TAG_HEIGHT - 5))
         error_cases(printer, fixture, home)
     finally:
         shutil.rmtree(home, ignore_errors=True)

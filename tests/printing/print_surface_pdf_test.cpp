@@ -106,6 +106,52 @@ TEST_F(PdfSurfaceTest, TransparentTextLeavesTheGroundVisible) {
   EXPECT_EQ(page.pixelColor(qRound(107 * kPointsPerMm), qRound(108 * kPointsPerMm)), QColor(255, 0, 0));
 }
 
+// A card whose printer cannot print 3 mm along the upright card's left edge and 2 mm along the
+// others: positions count from the printable area's corner of the page as the printer lays it
+// on the card, and the page's size is that area's.
+TEST_F(PdfSurfaceTest, PositionsCountFromThePrintableCornerOfThePageAsThePrinterLaysIt) {
+  struct Case {
+    const char* name;
+    Orientation orientation;
+    bool landscapeClockwise;
+    QPointF corner;  // of the printable area on the page, millimetres
+    QSizeF area;
+  };
+  for (const Case& c : {Case{"upright", Orientation::Portrait, false, {3, 2}, {50, 87}},
+                        Case{"landscape turned anticlockwise", Orientation::Landscape, false, {2, 3}, {87, 50}},
+                        Case{"landscape turned clockwise", Orientation::Landscape, true, {2, 2}, {87, 50}}}) {
+    SCOPED_TRACE(c.name);
+    PrintPaper card(QPageSize(QSizeF(55, 91), QPageSize::Millimeter));
+    card.uprightMargins = QMarginsF(3, 2, 2, 2);
+    card.landscapeClockwise = c.landscapeClockwise;
+    const QString pdf = folder.filePath(QStringLiteral("card.pdf"));
+    auto surface = QPrinterPrintSurface::ForPdfFile(pdf, [&](PaperCode) { return card; });
+    surface->SetPaper(300);
+    surface->SetOrientation(c.orientation);
+    surface->SetUnitsMillimetres();
+    EXPECT_NEAR(surface->PageWidth(), c.area.width(), 0.01);
+    EXPECT_NEAR(surface->PageHeight(), c.area.height(), 0.01);
+    surface->FillBox(0, 0, surface->PageWidth(), surface->PageHeight(), 255);  // red
+    ASSERT_TRUE(surface->EndDocument());
+
+    const QString base = folder.filePath(QStringLiteral("card"));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, base});
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Red exactly over the area: 10 pixels to the millimetre, looked at 0.3 mm inside and outside.
+    const auto red = [&](double xMm, double yMm) {
+      return page.pixelColor(qRound(xMm * 10), qRound(yMm * 10)) == QColor(Qt::red);
+    };
+    const QRectF area(c.corner, c.area);
+    const QPointF middle = area.center();
+    EXPECT_TRUE(red(area.left() + 0.3, middle.y()) && red(area.right() - 0.3, middle.y()));
+    EXPECT_TRUE(red(middle.x(), area.top() + 0.3) && red(middle.x(), area.bottom() - 0.3));
+    EXPECT_FALSE(red(area.left() - 0.3, middle.y()) || red(area.right() + 0.3, middle.y()));
+    EXPECT_FALSE(red(middle.x(), area.top() - 0.3) || red(middle.x(), area.bottom() + 0.3));
+  }
+}
+
 TEST_F(PdfSurfaceTest, UnknownPaperIsReportedAndNothingIsWritten) {
   const QString path = folder.filePath(QStringLiteral("none.pdf"));
   auto surface = QPrinterPrintSurface::ForPdfFile(path, A4Only);

@@ -3,7 +3,8 @@ pixels of a screenshot (through ImageMagick), the tag file a page was printed fr
 jobs waiting in a CUPS queue. All lengths are millimetres from the page's top-left corner.
 
 Also a command line for the shell tests:
-    printed_page.py wait FILE               waits until a queue has written FILE; exits 1 if it does not
+    printed_page.py wait FILE               waits until a queue has written FILE; says why not and
+                                            exits 1 if it does not
     printed_page.py page A.pdf              prints the number of pages, the width and the height in mm
     printed_page.py same-page A.pdf B.pdf   exits 1 and says why when the two pages differ
     printed_page.py count SHOT.png X Y W H dark|red
@@ -214,22 +215,24 @@ def page_differences(a, b, dpi=100):
 
 # ---------------------------------------------------------------- CUPS
 
-def ipp_jobs(socket_path, queue):
-    """The jobs not yet done in a queue of the CUPS server at `socket_path`, each as a dict of
-    its keyword and name attributes (such as "media"), asked for with an IPP Get-Jobs."""
+def ipp_jobs(socket_path, queue=None):
+    """The jobs not yet done in a queue (or in all queues) of the CUPS server at `socket_path`,
+    each as a dict of its keyword, name and text attributes (such as "media") and its numbers
+    (such as "job-state"), asked for with an IPP Get-Jobs."""
     def attribute(tag, name, value):
         name, value = name.encode(), value.encode()
         return struct.pack(">BH", tag, len(name)) + name + struct.pack(">H", len(value)) + value
 
-    uri = "ipp://localhost/printers/" + queue
+    path = "/printers/" + queue if queue else "/"
+    uri = "ipp://localhost" + path
     body = (struct.pack(">BBHI", 2, 0, 0x000A, 1) + b"\x01"
             + attribute(0x47, "attributes-charset", "utf-8")
             + attribute(0x48, "attributes-natural-language", "en")
             + attribute(0x45, "printer-uri", uri)
             + attribute(0x44, "which-jobs", "not-completed")
             + attribute(0x44, "requested-attributes", "all") + b"\x03")
-    request = ("POST /printers/%s HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/ipp\r\n"
-               "Content-Length: %d\r\nConnection: close\r\n\r\n" % (queue, len(body))).encode() + body
+    request = ("POST %s HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/ipp\r\n"
+               "Content-Length: %d\r\nConnection: close\r\n\r\n" % (path, len(body))).encode() + body
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
         connection.connect(socket_path)
         connection.sendall(request)
@@ -267,28 +270,55 @@ def ipp_jobs(socket_path, queue):
         k += 2 + length
         if job is not None and tag in (0x41, 0x42, 0x44, 0x45):
             job.setdefault(name, value.decode(errors="replace"))
+        elif job is not None and tag in (0x21, 0x23) and len(value) == 4:  # integer, enum
+            job.setdefault(name, struct.unpack(">i", value)[0])
     return jobs
 
 
+JOB_STOPPED = 6  # IPP job-state: the server gave up on the job (a filter or the device failed)
+
+
+def job_failure(socket_path, job):
+    """What a stopped job's server says about it: its message and the lines of the error log
+    (beside the socket, in the private server's folder) that tell of a failure."""
+    message = job.get("job-printer-state-message") or job.get("job-state-reasons") or "no reason given"
+    what = "job %s on %s stopped: %s" % (job.get("job-id"), job.get("job-printer-uri", "?").rsplit("/", 1)[-1], message)
+    log = os.path.join(os.path.dirname(socket_path), "log", "error_log")
+    if os.path.exists(log):
+        tag = "[Job %s]" % job.get("job-id")
+        lines = [line.split("] ", 2)[-1].strip() for line in open(log, errors="replace")
+                 if tag in line and re.search(r"failed|denied|unable|error", line, re.IGNORECASE)]
+        what += "; %s says: %s" % (log, " / ".join(lines[-4:]) if lines else "nothing")
+    return what
+
+
 def wait_for_output(path, timeout=60):
-    """Waits until a queue has written its whole file: it exists, no job is left, and it holds
-    a complete PDF."""
+    """Waits until a queue of the server at $CUPS_SERVER has written its whole file: it exists,
+    no job is left, and it holds a complete PDF. Gives None then; otherwise why not, at once
+    when the server stops a job."""
+    server = os.environ["CUPS_SERVER"]
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        pending = run("lpstat", "-o").strip()
-        if not pending and os.path.exists(path) and os.path.getsize(path) > 0:
+        jobs = ipp_jobs(server)
+        stopped = [job for job in jobs if job.get("job-state", 0) >= JOB_STOPPED]
+        if stopped:
+            return job_failure(server, stopped[0])
+        if not jobs and os.path.exists(path) and os.path.getsize(path) > 0:
             with open(path, "rb") as file:
                 if b"%%EOF" in file.read()[-64:]:
-                    return True
+                    return None
         time.sleep(0.1)
-    return False
+    return "no complete %s after %d s" % (path, timeout)
 
 
 # ---------------------------------------------------------------- command line
 
 def main(argv):
     if argv[1:2] == ["wait"]:
-        return 0 if wait_for_output(argv[2]) else 1
+        why = wait_for_output(argv[2])
+        if why:
+            print(why, file=sys.stderr)
+        return 1 if why else 0
     if argv[1:2] == ["page"]:
         page = page_of(argv[2])
         print("%d %.1f %.1f" % (page.pages, page.width, page.height))
