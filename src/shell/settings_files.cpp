@@ -7,21 +7,23 @@
 namespace ostrel {
 namespace {
 
-// The small settings files, read with the lines of a file edited by hand on Linux (a bare LF)
-// ending as a CR LF does.
 std::optional<QByteArray> ReadSettingsBytes(const QString& path) {
-  auto bytes = ReadFileBytes(path, kMaxSettingsFileBytes);
+  const auto bytes = ReadFileBytes(path, kMaxSettingsFileBytes);
   if (!bytes) return std::nullopt;
-  QByteArray lines;
-  lines.reserve(bytes->size() + 16);
-  for (qsizetype i = 0; i < bytes->size(); ++i) {
-    if (bytes->at(i) == '\n' && (i == 0 || bytes->at(i - 1) != '\r')) lines += '\r';
-    lines += bytes->at(i);
-  }
-  return lines;
+  return WithCrLfLineEnds(*bytes);
 }
 
 }  // namespace
+
+QByteArray WithCrLfLineEnds(QByteArrayView bytes) {
+  QByteArray lines;
+  lines.reserve(bytes.size() + 16);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) lines += '\r';
+    lines += bytes[i];
+  }
+  return lines;
+}
 
 QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& programFolder) {
   const QString besideProgram = programFolder + QStringLiteral("/ostrel.ini");

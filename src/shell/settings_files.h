@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,10 @@ QString ChooseSettingsFilePath(const QString& settingsFolder, const QString& pro
 
 // The settings file and the printer-name file are a few lines; anything larger is not read.
 inline constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
+// The settings file and the printer-name file are read with the lines of a file edited by hand
+// on Linux (a bare LF) ending as a CR LF does: the bytes with every bare LF made a CR LF.
+QByteArray WithCrLfLineEnds(QByteArrayView bytes);
 
 // Nothing when the file is absent, cannot be read or holds fewer than four fields.
 std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath);

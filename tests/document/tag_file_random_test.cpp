@@ -184,7 +184,8 @@ TEST_F(TagFileRandomInput, HostileFilesAreReadSafely) {
   for (const auto& [what, bytes] : HostileInputs()) {
     const auto contents = ReadSheetFileBytes(bytes);
     if (contents) ExpectHoldableValues(*contents);
-    EXPECT_EQ(LoadChecked(bytes, what), contents.has_value()) << what;
+    // A file beyond the size a tag file may have is refused whatever it holds.
+    EXPECT_EQ(LoadChecked(bytes, what), contents.has_value() && bytes.size() <= kMaxTagFileBytes) << what;
   }
   EXPECT_LT(MaxResidentKilobytes() - memoryBefore, 1024L * 1024L) << "kilobytes";
 }

@@ -57,14 +57,17 @@ class DamagedInputTest : public ::testing::Test {
     // more than a bounded amount in memory), but an answer they give must still fit.
     const bool small = bytes.size() <= 64 * 1024;
 
-    // As a settings file.
+    // As a settings file, whose bare LFs end lines too.
+    QStringList settingsValues;
+    TextFileReader settingsReader(WithCrLfLineEnds(bytes));
+    while (const auto value = settingsReader.ReadFieldValue()) settingsValues << *value;
     const auto settings = ReadSettingsFile(folder_.WriteFile("ostrel.ini", bytes));
     if (small) {
-      ASSERT_EQ(settings.has_value(), values.size() >= 4);
+      ASSERT_EQ(settings.has_value(), settingsValues.size() >= 4);
     }
     if (settings) {
-      ASSERT_GE(values.size(), 4);
-      EXPECT_EQ(settings->headerPictureName, values[1]);
+      ASSERT_GE(settingsValues.size(), 4);
+      EXPECT_EQ(settings->headerPictureName, settingsValues[1]);
       for (const QString& margin : {settings->leftMarginText, settings->topMarginText}) {
         EXPECT_TRUE(kMarginForm.match(margin).hasMatch()) << margin.toStdString();
         EXPECT_EQ(FormatNumber(TextToNumber(margin), true), margin);
@@ -74,7 +77,7 @@ class DamagedInputTest : public ::testing::Test {
     // As a printer-name file.
     const auto printer = ReadPrinterNameFile(folder_.WriteFile("qvprtostrel", bytes));
     if (small || printer) {
-      EXPECT_EQ(printer, values.isEmpty() ? std::nullopt : std::optional(values.front()));
+      EXPECT_EQ(printer, settingsValues.isEmpty() ? std::nullopt : std::optional(settingsValues.front()));
     }
 
     // As the drive root's path file: either the drive root or something that exists.
