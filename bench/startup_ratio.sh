@@ -2,7 +2,7 @@
 # Start-up to the first shown window, for the program against a minimal Qt window, in the same
 # X server: prints the median of each over RUNS starts and their ratio.
 #   bench/startup_ratio.sh BUILD_DIR [RUNS]
-# Runs the program in a private X server and with a private CUPS server (two queues), in a
+# Runs the program in a private X server and with a private CUPS server (three queues), in a
 # temporary home folder that the first start fills, so the measured starts are ordinary ones.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
