@@ -8,17 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?build folder}" && pwd)
 runs=${2:-15}
-
-if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap '"$here/../tests/cups/cups-sandbox" stop "$work/cups" >/dev/null; rm -rf "$work"' EXIT
-export CUPS_SERVER=$("$here/../tests/cups/cups-sandbox" start "$work/cups")
-export HOME=$work/home
-unset XDG_CONFIG_HOME
-mkdir -p "$HOME"
+# shellcheck source=bench/private_session.sh
+source "$here/private_session.sh" "$0" "$@"
 
 # Milliseconds from launch until a visible window with the title shows.
 time_to_window() {
@@ -38,8 +29,6 @@ time_to_window() {
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
   echo $(( (end - start) / 1000000 ))
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel" >/dev/null  # first start fills the home folder
 ostrel=(); minimal=()
