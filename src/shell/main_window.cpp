@@ -2,9 +2,9 @@
 
 #include "document/colour.h"
 #include "editing/field_hit_test.h"
-#include "printing/printer_selection.h"
 #include "pictures/header_picker_widget.h"
 #include "pictures/picture_import.h"
+#include "printing/printer_selection.h"
 #include "shell/command_hook.h"
 #include "shell/cp932.h"
 #include "shell/file_panel_widget.h"
@@ -27,15 +27,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QTimer>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QWheelEvent>
+#include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <limits>
 
