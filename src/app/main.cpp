@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
   ostrel::CupsPrinterService printers;
   const auto surfaceFor = [&printers](const QString& printerName) -> std::unique_ptr<ostrel::PrintSurface> {
     return std::make_unique<ostrel::QPrinterPrintSurface>(
-        printerName, [&printers](ostrel::PaperCode code) { return printers.PageSizeFor(code); });
+        printerName, [&printers](ostrel::PaperCode code) { return printers.PaperFor(code); });
   };
   // The window hook listens under the program folder's name, where ostrel-send beside the
   // program looks for it.

@@ -147,7 +147,7 @@ int main(int argc, char* argv[]) {
       if (!selection.cardPaperCode) return Fail(QStringLiteral("the printer has no 55 x 91 mm card paper"), 1);
       cardPaper = *selection.cardPaperCode;
     }
-    surface = std::make_unique<QPrinterPrintSurface>(printer, [&printers](PaperCode code) { return printers.PageSizeFor(code); });
+    surface = std::make_unique<QPrinterPrintSurface>(printer, [&printers](PaperCode code) { return printers.PaperFor(code); });
   }
 
   const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);

@@ -160,7 +160,7 @@ std::vector<Paper> CupsPrinterService::PaperList(const QString& name, const QStr
   return papers;
 }
 
-PrintPaper CupsPrinterService::PageSizeFor(PaperCode code) {
+PrintPaper CupsPrinterService::PaperFor(PaperCode code) {
   if (code == kPaperA4) return QPageSize(QPageSize::A4);
   const auto printer = papers_.find(CurrentPrinterName());
   if (printer == papers_.end()) return {};

@@ -38,7 +38,7 @@ class CupsPrinterService : public PrinterService {
   // when the printer's papers were last listed (the printer was chosen), with the driver's name
   // for it and its unprintable strips. The list is not asked for again: a printer whose papers
   // were never listed has no paper of a listed code.
-  PrintPaper PageSizeFor(PaperCode code);
+  PrintPaper PaperFor(PaperCode code);
 
  private:
   // The printers as last listed, fetched when none were yet.

@@ -20,14 +20,14 @@ QMarginsF MarginsOnPage(const QMarginsF& upright, Orientation orientation, bool 
 }  // namespace
 
 QPrinterPrintSurface::QPrinterPrintSurface(std::unique_ptr<QPrinter> printer, std::unique_ptr<QPdfWriter> pdf,
-                                           PageSizeResolver pageSizeFor)
+                                           PaperResolver paperFor)
     : printer_(std::move(printer)),
       pdf_(std::move(pdf)),
       device_(printer_ ? static_cast<QPagedPaintDevice&>(*printer_) : *pdf_),
-      pageSizeFor_(std::move(pageSizeFor)) {}
+      paperFor_(std::move(paperFor)) {}
 
-QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PageSizeResolver pageSizeFor)
-    : QPrinterPrintSurface(std::make_unique<QPrinter>(QPrinter::HighResolution), nullptr, std::move(pageSizeFor)) {
+QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PaperResolver paperFor)
+    : QPrinterPrintSurface(std::make_unique<QPrinter>(QPrinter::HighResolution), nullptr, std::move(paperFor)) {
   printer_->setPrinterName(printerName);
   if (!printer_->isValid()) Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
   // Qt offsets the painter by the printable area it knows, which is the upright paper's whatever
@@ -35,11 +35,11 @@ QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PageSizeR
   printer_->setFullPage(true);
 }
 
-std::unique_ptr<QPrinterPrintSurface> QPrinterPrintSurface::ForPdfFile(const QString& path, PageSizeResolver pageSizeFor) {
+std::unique_ptr<QPrinterPrintSurface> QPrinterPrintSurface::ForPdfFile(const QString& path, PaperResolver paperFor) {
   auto writer = std::make_unique<QPdfWriter>(path);
   // A PDF page has no unprintable border.
   writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  return std::unique_ptr<QPrinterPrintSurface>(new QPrinterPrintSurface(nullptr, std::move(writer), std::move(pageSizeFor)));
+  return std::unique_ptr<QPrinterPrintSurface>(new QPrinterPrintSurface(nullptr, std::move(writer), std::move(paperFor)));
 }
 
 void QPrinterPrintSurface::Fail(const QString& why) {
@@ -47,7 +47,7 @@ void QPrinterPrintSurface::Fail(const QString& why) {
 }
 
 void QPrinterPrintSurface::SetPaper(PaperCode code) {
-  paper_ = pageSizeFor_ ? pageSizeFor_(code) : PrintPaper();
+  paper_ = paperFor_ ? paperFor_(code) : PrintPaper();
   if (!paper_.pageSize.isValid() || !device_.setPageSize(paper_.pageSize)) {
     Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
   }

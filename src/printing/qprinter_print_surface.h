@@ -36,12 +36,12 @@ struct PrintPaper {
 // device pixels here, so that a font of N points prints N points high whatever the resolution.
 class QPrinterPrintSurface : public PrintSurface {
  public:
-  using PageSizeResolver = std::function<PrintPaper(PaperCode)>;
+  using PaperResolver = std::function<PrintPaper(PaperCode)>;
 
   // Prints to the named printer.
-  QPrinterPrintSurface(const QString& printerName, PageSizeResolver pageSizeFor);
+  QPrinterPrintSurface(const QString& printerName, PaperResolver paperFor);
   // Writes a PDF file.
-  static std::unique_ptr<QPrinterPrintSurface> ForPdfFile(const QString& path, PageSizeResolver pageSizeFor);
+  static std::unique_ptr<QPrinterPrintSurface> ForPdfFile(const QString& path, PaperResolver paperFor);
 
   void SetPaper(PaperCode code) override;
   void SetOrientation(Orientation orientation) override;
@@ -62,7 +62,7 @@ class QPrinterPrintSurface : public PrintSurface {
 
  private:
   QPrinterPrintSurface(std::unique_ptr<QPrinter> printer, std::unique_ptr<QPdfWriter> pdf,
-                       PageSizeResolver pageSizeFor);
+                       PaperResolver paperFor);
   bool Begin();
   QPointF ToDevice(double x, double y) const;
   double ToDevice(double length) const;
@@ -71,7 +71,7 @@ class QPrinterPrintSurface : public PrintSurface {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPdfWriter> pdf_;
   QPagedPaintDevice& device_;
-  PageSizeResolver pageSizeFor_;
+  PaperResolver paperFor_;
   PrintPaper paper_;
   // The page is painted whole, from its corner; positions count from the printable area's
   // corner, these margins (millimetres) into the page.

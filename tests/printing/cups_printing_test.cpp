@@ -200,11 +200,11 @@ TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOn
   EXPECT_EQ(service.CurrentPrinterName(), kCardQueue);
 
   // The code leads back to the very paper: the driver's 55 x 91 mm card, not the 54.9 one.
-  const QPageSize pageSize = service.PageSizeFor(*selection.cardPaperCode).pageSize;
+  const QPageSize pageSize = service.PaperFor(*selection.cardPaperCode).pageSize;
   EXPECT_EQ(pageSize.key(), QStringLiteral("Card"));
 
   QFile::remove(OutputFile("card.pdf"));
-  QPrinterPrintSurface surface(kCardQueue, [&](PaperCode code) { return service.PageSizeFor(code); });
+  QPrinterPrintSurface surface(kCardQueue, [&](PaperCode code) { return service.PaperFor(code); });
   surface.SetPaper(*selection.cardPaperCode);
   surface.SetOrientation(Orientation::Portrait);
   surface.SetUnitsMillimetres();
@@ -232,7 +232,7 @@ TEST(CupsPrinterServiceTest, TheCardPrintsOnThePaperFoundWhenThePrinterWasChosen
                 folder.filePath("qvprt"));
   ASSERT_TRUE(selection.CardPrintOffered());
   const auto expectTheCardWithStrips = [&] {
-    const PrintPaper paper = service.PageSizeFor(*selection.cardPaperCode);
+    const PrintPaper paper = service.PaperFor(*selection.cardPaperCode);
     EXPECT_EQ(paper.pageSize.key().toStdString(), "Card");
     ASSERT_TRUE(paper.uprightMargins);
     const QMarginsF strips = *paper.uprightMargins;

@@ -174,7 +174,7 @@ TEST_F(PdfSurfaceTest, HugeMarginsFromTheSettingsPrintASoundPageAtMarginsZero) {
   printers.selected = 0;
   CheckCardPaper(printers, service);
   ASSERT_TRUE(printers.cardPaperCode);
-  const auto pageSizeFor = [&](PaperCode code) {
+  const auto paperFor = [&](PaperCode code) {
     return code == printers.cardPaperCode ? QPageSize(QSizeF(55, 91), QPageSize::Millimeter) : A4Only(code);
   };
 
@@ -189,7 +189,7 @@ TEST_F(PdfSurfaceTest, HugeMarginsFromTheSettingsPrintASoundPageAtMarginsZero) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     const QString path = folder.filePath(QStringLiteral("print%1.pdf").arg(static_cast<int>(c.kind)));
     const PrintSurfaceFactory toPdf = [&](const QString&) -> std::unique_ptr<PrintSurface> {
-      return QPrinterPrintSurface::ForPdfFile(path, pageSizeFor);
+      return QPrinterPrintSurface::ForPdfFile(path, paperFor);
     };
     QString left = QStringLiteral("1e30");
     QString top = QStringLiteral("-1e30");
