@@ -187,7 +187,7 @@ void FilePanel::Save() {
   const QByteArray oldNativePath = NativePathOf(name);
   // PathOf is empty only without a data root; the save then fails and says so.
   if (SaveSheetFile(PathOf(name), sheet_, Library(), prompter_)) {
-    if (oldNativePath != QFile::encodeName(PathOf(name)) && HoldsFile(name)) ::unlink(oldNativePath.constData());
+    if (oldNativePath != QFile::encodeName(PathOf(name))) ::unlink(oldNativePath.constData());
     shown = false;
   } else {
     // The save has said why; the panel stays for another name.
