@@ -3,13 +3,18 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cstdio>
+
 // The smallest Qt program that writes a one-page A4 PDF with one line of text, as a yardstick
 // for ostrel-print's whole run.
 //   minimal_pdf FILE
 int main(int argc, char* argv[]) {
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs("usage: minimal_pdf FILE\n", stderr);
+    return 2;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  if (argc != 2) return 2;
   QPdfWriter writer(QString::fromLocal8Bit(argv[1]));
   writer.setPageSize(QPageSize(QPageSize::A4));
   QPainter painter(&writer);

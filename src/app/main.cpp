@@ -1,5 +1,4 @@
-#include "printing/cups_printer_service.h"
-#include "printing/qprinter_print_surface.h"
+#include "printing/printer_module.h"
 #include "shell/fonts.h"
 #include "shell/japanese_translation.h"
 #include "shell/local_socket_command_hook.h"
@@ -10,7 +9,10 @@
 #include <QDir>
 #include <QSocketNotifier>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
+#include <future>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +43,11 @@ void CloseOnTermination(QWidget& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Work that needs no window runs beside the window's thread while Qt starts and the window is
+  // built: fontconfig reads its configuration and caches (Qt's font list asks for it later), and
+  // the printing module is loaded and asked for the printers (start-up asks for them later).
+  auto fontconfigReady = std::async(std::launch::async, [] { FcInit(); });
+  ostrel::PreloadedPrinterBackend printers(ostrel::DesktopSystemServices::ExecutableFolder());
   QApplication application(argc, argv);
   // The desktop groups the window under the menu entry; its title stays the caption alone.
   QGuiApplication::setDesktopFileName(QStringLiteral("ostrel"));
@@ -49,11 +56,7 @@ int main(int argc, char* argv[]) {
   ostrel::InstallJapaneseTranslation(application);
 
   ostrel::DesktopSystemServices system;
-  ostrel::CupsPrinterService printers;
-  const auto surfaceFor = [&printers](const QString& printerName) -> std::unique_ptr<ostrel::PrintSurface> {
-    return std::make_unique<ostrel::QPrinterPrintSurface>(
-        printerName, [&printers](ostrel::PaperCode code) { return printers.PaperFor(code); });
-  };
+  const auto surfaceFor = [&printers](const QString& printerName) { return printers.SurfaceFor(printerName); };
   // The window hook listens under the program folder's name, where ostrel-send beside the
   // program looks for it.
   ostrel::LocalSocketCommandHook hook(QDir(system.ProgramFolder()).dirName());

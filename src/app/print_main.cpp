@@ -6,11 +6,11 @@
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "pictures/header_library.h"
-#include "printing/cups_printer_service.h"
+#include "printing/paged_print_surface.h"
 #include "printing/print_layouts.h"
 #include "printing/print_settings.h"
+#include "printing/printer_module.h"
 #include "printing/printer_selection.h"
-#include "printing/qprinter_print_surface.h"
 #include "shell/data_locations.h"
 #include "shell/fonts.h"
 #include "shell/prompter.h"
@@ -131,23 +131,27 @@ int main(int argc, char* argv[]) {
 
   const PrintOptions options{Margins{static_cast<float>(*left), static_cast<float>(*top)}, parser.isSet(frameOption),
                              FromQColor(background)};
-  CupsPrinterService printers;
-  std::unique_ptr<QPrinterPrintSurface> surface;
+  // A PDF file needs nothing of the printing service; a printer needs the printing module.
+  std::unique_ptr<PrinterBackend> printers;
+  std::unique_ptr<PrintSurface> surface;
   PaperCode cardPaper = kPdfCardPaper;
   if (parser.isSet(pdfOption)) {
-    surface = QPrinterPrintSurface::ForPdfFile(parser.value(pdfOption), PdfPageSize);
+    surface = PagedPrintSurface::ForPdfFile(parser.value(pdfOption), PdfPageSize);
   } else {
+    QString error;
+    printers = LoadPrinterModule(system.ProgramFolder(), &error);
+    if (!printers) return Fail(QStringLiteral("printing is not available: ") + error, 1);
     const QString printer = parser.value(printerOption);
     PrinterSelection selection;
-    selection.entries = printers.ListPrinters();
+    selection.entries = printers->ListPrinters();
     if (!selection.entries.contains(printer)) return Fail(QStringLiteral("no such printer: ") + printer, 1);
-    MakePrinterCurrent(printers, printer);
-    CheckCardPaper(selection, printers);
+    MakePrinterCurrent(*printers, printer);
+    CheckCardPaper(selection, *printers);
     if (kind == PrintKind::Card) {
       if (!selection.cardPaperCode) return Fail(QStringLiteral("the printer has no 55 x 91 mm card paper"), 1);
       cardPaper = *selection.cardPaperCode;
     }
-    surface = std::make_unique<QPrinterPrintSurface>(printer, [&printers](PaperCode code) { return printers.PaperFor(code); });
+    surface = printers->SurfaceFor(printer);
   }
 
   const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);

@@ -33,13 +33,25 @@ QImage SmallIconFrom(QImageReader& reader) {
   return picture.scaled(kSmallIconSize, kSmallIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// The format of a BMP or PNG file, which Qt reads itself, from its first bytes; empty for any
+// other file. Qt finds the format of any other file by loading every image plug-in it has, and
+// asks them all about a format it is given unless told not to.
+QByteArray BuiltInFormatOf(QIODevice& file) {
+  const QByteArray start = file.peek(8);
+  if (start.startsWith("BM")) return "bmp";
+  if (start == QByteArray("\x89PNG\r\n\x1a\n", 8)) return "png";
+  return {};
+}
+
 }  // namespace
 
 std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon) {
   const auto file = OpenRegularFile(path);
   if (!file) return std::nullopt;
-  QImageReader reader(file.get());
-  reader.setDecideFormatFromContent(true);
+  const QByteArray builtInFormat = BuiltInFormatOf(*file);
+  QImageReader reader(file.get(), builtInFormat);
+  reader.setAutoDetectImageFormat(builtInFormat.isEmpty());
+  reader.setDecideFormatFromContent(builtInFormat.isEmpty());
   QImage picture;
   if (smallIcon && reader.format() == "ico") {
     picture = SmallIconFrom(reader);
@@ -57,7 +69,7 @@ int DCReadPNG(const QString& path, QPainter& deviceContext) {
   const auto file = OpenRegularFile(path);
   if (!file) return 1;
   QImageReader reader(file.get(), "png");
-  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   QImage picture = reader.read();
   if (picture.isNull()) return 1;
   picture.setDevicePixelRatio(1);

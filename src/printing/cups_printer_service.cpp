@@ -1,5 +1,6 @@
 #include "printing/cups_printer_service.h"
 
+#include "printing/qprinter_print_surface.h"
 #include "shell/text_file.h"
 
 #include <QPrinterInfo>
@@ -166,6 +167,10 @@ PrintPaper CupsPrinterService::PaperFor(PaperCode code) {
   if (printer == papers_.end()) return {};
   const auto paper = printer->second.find(code);
   return paper == printer->second.end() ? PrintPaper() : paper->second;
+}
+
+std::unique_ptr<PrintSurface> CupsPrinterService::SurfaceFor(const QString& printerName) {
+  return std::make_unique<QPrinterPrintSurface>(printerName, [this](PaperCode code) { return PaperFor(code); });
 }
 
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "printing/printer_service.h"
-#include "printing/qprinter_print_surface.h"
+#include "printing/paged_print_surface.h"
+#include "printing/printer_backend.h"
 
 #include <cups/cups.h>
 
@@ -17,7 +17,7 @@ int HundredthsToTenths(int hundredths);
 // The installed printers as CUPS lists them (through Qt), with the exact paper sizes from
 // libcups: Qt rounds page sizes to whole points, so 55 x 91 mm and 54.9 x 91 mm would look
 // alike through Qt alone.
-class CupsPrinterService : public PrinterService {
+class CupsPrinterService : public PrinterBackend {
  public:
   CupsPrinterService() = default;
   CupsPrinterService(const CupsPrinterService&) = delete;
@@ -39,6 +39,9 @@ class CupsPrinterService : public PrinterService {
   // for it and its unprintable strips. The list is not asked for again: a printer whose papers
   // were never listed has no paper of a listed code.
   PrintPaper PaperFor(PaperCode code);
+
+  // A QPrinter surface on the printer, its papers from PaperFor.
+  std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) override;
 
  private:
   // The printers as last listed, fetched when none were yet.

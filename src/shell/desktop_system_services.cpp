@@ -15,7 +15,13 @@ QString DesktopSystemServices::AppDataFolder() {
   return QDir::homePath() + QStringLiteral("/.config");
 }
 
-QString DesktopSystemServices::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+// The kernel's link to the running executable names it with every link on the way resolved (a
+// command link on the PATH leads to the program folder), and needs no Qt application yet.
+QString DesktopSystemServices::ExecutableFolder() {
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+QString DesktopSystemServices::ProgramFolder() { return ExecutableFolder(); }
 
 QString DesktopSystemServices::ExecutableBaseName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -28,6 +28,9 @@ class SystemServices {
 // The real operating system and desktop.
 class DesktopSystemServices : public SystemServices {
  public:
+  // The folder of the running program's executable.
+  static QString ExecutableFolder();
+
   QString AppDataFolder() override;
   QString ProgramFolder() override;
   QString ExecutableBaseName() override;

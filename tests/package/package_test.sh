@@ -31,7 +31,7 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program_dir=$root/usr/lib/ostrel/Ostrel28
-for file in ostrel ostrel-print ostrel-send ostrel.htm; do
+for file in ostrel ostrel-print ostrel-send libostrel-printers.so ostrel.htm; do
   [ -f "$program_dir/$file" ] || fail "missing $program_dir/$file"
 done
 for command in ostrel ostrel-print ostrel-send; do
@@ -66,6 +66,7 @@ kill -TERM "$app"
 status=0; wait "$app" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the installed program ended with status $status"; }
 app=
+! grep -q 'printing is not available' "$work/program.log" || fail "the installed program: $(cat "$work/program.log")"
 [ -f "$HOME/.config/Ostrel28/ostrel.ini" ] || fail "the settings are not in ~/.config/Ostrel28: $(find "$HOME/.config" | tr '\n' ' ')"
 [ -d "$HOME/Ostrel_Data/見出し画像_Data" ] || fail "no picture library in the home folder"
 echo "package: ok"

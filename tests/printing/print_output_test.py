@@ -395,6 +395,20 @@ def same_page_case(printer, fixture, printed, *args):
             check(False, "%s: %s" % (what, problem))
 
 
+def library_cases(printer, fixture):
+    """A PDF file needs nothing of the printing service: ostrel-print then loads neither the
+    printing module nor CUPS nor Qt's printing; a printer loads all three."""
+    print("libraries")
+    pdf = os.path.join(printer.env["HOME"], "libraries.pdf")
+    printing = ("libostrel-printers.so", "libcups.so", "libQt6PrintSupport.so")
+    for args, wanted in ((["--pdf", pdf], False), (["--printer", "No-Such-Queue"], True)):
+        traced = subprocess.run([printer.program, *args, fixture], env=dict(printer.env, LD_DEBUG="files"),
+                                capture_output=True, text=True)
+        loaded = [lib for lib in printing if re.search(r"file=\S*" + re.escape(lib), traced.stderr)]
+        check(loaded == (list(printing) if wanted else []),
+              "%s loaded %s" % (" ".join(args[:1]), loaded or "none of the printing libraries"))
+
+
 def error_cases(printer, fixture, home):
     print("errors")
     truncated = os.path.join(home, "truncated.tag")
@@ -462,6 +476,7 @@ def main(program, cups_dir, fixture):
                        "--frame", "--background", "#FFD080")
         card_case(printer, sheet, fixture, 3, 0, 0, "#FFD080", queue="Ostrel-Border-Card", corner=(2, 3),
                   area=(TAG_WIDTH - 4, TAG_HEIGHT - 5))
+        library_cases(printer, fixture)
         error_cases(printer, fixture, home)
     finally:
         shutil.rmtree(home, ignore_errors=True)

@@ -1,0 +1,148 @@
+#include "printing/paged_print_surface.h"
+
+#include "document/colour.h"
+
+#include <QFontMetricsF>
+#include <QPdfWriter>
+
+namespace ostrel {
+namespace {
+
+// The unprintable strips of the page in the orientation given, from those of the upright paper.
+QMarginsF MarginsOnPage(const QMarginsF& upright, Orientation orientation, bool landscapeClockwise) {
+  if (orientation == Orientation::Portrait) return upright;
+  // QMarginsF runs left, top, right, bottom. Turned anticlockwise, the page's left edge lies
+  // along the paper's bottom edge and its top along the paper's left edge; clockwise, its left
+  // along the paper's top and its top along the paper's right edge.
+  if (landscapeClockwise) return {upright.top(), upright.right(), upright.bottom(), upright.left()};
+  return {upright.bottom(), upright.left(), upright.top(), upright.right()};
+}
+
+}  // namespace
+
+PagedPrintSurface::PagedPrintSurface(std::unique_ptr<QPagedPaintDevice> device, PaperResolver paperFor)
+    : device_(std::move(device)), paperFor_(std::move(paperFor)) {}
+
+std::unique_ptr<PagedPrintSurface> PagedPrintSurface::ForPdfFile(const QString& path, PaperResolver paperFor) {
+  auto writer = std::make_unique<QPdfWriter>(path);
+  // A PDF page has no unprintable border.
+  writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+  return std::unique_ptr<PagedPrintSurface>(new PagedPrintSurface(std::move(writer), std::move(paperFor)));
+}
+
+void PagedPrintSurface::Fail(const QString& why) {
+  if (error_.isEmpty()) error_ = why;
+}
+
+void PagedPrintSurface::SetPaper(PaperCode code) {
+  paper_ = paperFor_ ? paperFor_(code) : PrintPaper();
+  if (!paper_.pageSize.isValid() || !device_->setPageSize(paper_.pageSize)) {
+    Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
+  }
+}
+
+void PagedPrintSurface::SetOrientation(Orientation orientation) {
+  const auto qtOrientation = orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  if (!device_->setPageOrientation(qtOrientation)) Fail(QStringLiteral("プリンタがこの用紙の向きに対応していません"));
+}
+
+void PagedPrintSurface::SetUnitsMillimetres() {
+  // Positions are always millimetres here, turned into device pixels as they are drawn, from the
+  // corner of the printable area: the driver's own margins for this paper, laid the way the
+  // printer lays the page on it. Without the paper's own margins, Qt's minimum margins for the
+  // page size stand in (right for an upright page).
+  QPageLayout layout = device_->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const Orientation orientation =
+      layout.orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
+  printable_ = paper_.uprightMargins
+                   ? MarginsOnPage(*paper_.uprightMargins, orientation, paper_.landscapeClockwise)
+                   : layout.minimumMargins();
+  device_->setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+double PagedPrintSurface::PageWidth() {
+  return (device_->pageLayout().fullRect(QPageLayout::Millimeter) - printable_).width();
+}
+
+double PagedPrintSurface::PageHeight() {
+  return (device_->pageLayout().fullRect(QPageLayout::Millimeter) - printable_).height();
+}
+
+QPointF PagedPrintSurface::ToDevice(double x, double y) const {
+  return {ToDevice(x + printable_.left()), ToDevice(y + printable_.top())};
+}
+
+double PagedPrintSurface::ToDevice(double length) const { return length * device_->logicalDpiX() / 25.4; }
+
+bool PagedPrintSurface::Begin() {
+  if (painter_.isActive()) return true;
+  if (!error_.isEmpty()) return false;
+  if (!painter_.begin(device_.get())) {
+    Fail(QStringLiteral("印刷を開始できませんでした"));
+    return false;
+  }
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter_.setBackground(Qt::white);
+  return true;
+}
+
+void PagedPrintSurface::SetFont(const QString& name, double points, bool bold, bool italic, bool underline) {
+  font_ = QFont(name);
+  // Set glyph after glyph at their advances, without kerning, as the tags on screen are.
+  font_.setStyleStrategy(QFont::PreferNoShaping);
+  if (points > 0) font_.setPointSizeF(points);
+  font_.setBold(bold);
+  font_.setItalic(italic);
+  font_.setUnderline(underline);
+}
+
+void PagedPrintSurface::SetTextColour(ColourValue colour) { textColour_ = ToQColor(colour); }
+
+void PagedPrintSurface::MoveTo(double x, double y) { current_ = {x, y}; }
+
+void PagedPrintSurface::DrawText(const QString& text) {
+  if (!Begin() || text.isEmpty()) return;
+  painter_.setFont(font_);
+  painter_.setPen(textColour_);
+  painter_.setBackgroundMode(transparentText_ ? Qt::TransparentMode : Qt::OpaqueMode);
+  const QFontMetricsF metrics(painter_.font(), device_.get());
+  const QPointF cellTopLeft = ToDevice(current_.x(), current_.y());
+  painter_.drawText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), text);
+}
+
+void PagedPrintSurface::SetTransparentText() { transparentText_ = true; }
+
+void PagedPrintSurface::DrawPicture(const QImage& picture, double x, double y, double width, double height) {
+  if (!Begin() || picture.isNull()) return;
+  painter_.drawImage(QRectF(ToDevice(x, y), QSizeF(ToDevice(width), ToDevice(height))), picture);
+}
+
+void PagedPrintSurface::DrawLine(double x1, double y1, double x2, double y2, ColourValue colour) {
+  if (!Begin()) return;
+  painter_.setPen(QPen(ToQColor(colour), 0));
+  painter_.drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
+  current_ = {x2, y2};
+}
+
+void PagedPrintSurface::LineTo(double x, double y, ColourValue colour) {
+  DrawLine(current_.x(), current_.y(), x, y, colour);
+}
+
+void PagedPrintSurface::FillBox(double x1, double y1, double x2, double y2, ColourValue colour) {
+  if (!Begin()) return;
+  const QRectF box = QRectF(ToDevice(x1, y1), ToDevice(x2, y2)).normalized();
+  painter_.fillRect(box, ToQColor(colour));
+  painter_.setPen(QPen(ToQColor(colour), 0));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(box);
+}
+
+bool PagedPrintSurface::EndDocument() {
+  if (!Begin()) return false;
+  if (!painter_.end() || DeviceFailed()) Fail(QStringLiteral("印刷できませんでした"));
+  transparentText_ = false;
+  return error_.isEmpty();
+}
+
+}  // namespace ostrel

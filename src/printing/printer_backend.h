@@ -1,0 +1,18 @@
+#pragma once
+
+#include "printing/print_surface.h"
+#include "printing/printer_service.h"
+
+#include <memory>
+
+namespace ostrel {
+
+// The installed printers and printing onto them: what the printing module gives the programs.
+class PrinterBackend : public PrinterService {
+ public:
+  // A surface that prints onto the named printer, on the papers as they were listed when that
+  // printer was chosen.
+  virtual std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) = 0;
+};
+
+}  // namespace ostrel
