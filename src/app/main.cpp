@@ -12,7 +12,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <csignal>
-#include <future>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,11 +42,10 @@ void CloseOnTermination(QWidget& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Work that needs no window runs beside the window's thread while Qt starts and the window is
-  // built: fontconfig reads its configuration and caches (Qt's font list asks for it later), and
-  // the printing module is loaded and asked for the printers (start-up asks for them later).
-  auto fontconfigReady = std::async(std::launch::async, [] { FcInit(); });
-  ostrel::PreloadedPrinterBackend printers(ostrel::DesktopSystemServices::ExecutableFolder());
+  // Work that needs no window runs on a helper thread while Qt starts and the window is built:
+  // fontconfig reads its configuration and caches (Qt's font list asks for it soon), then the
+  // printing module is loaded and asked for the printers (start-up asks for them later).
+  ostrel::PreloadedPrinterBackend printers(ostrel::DesktopSystemServices::ExecutableFolder(), [] { FcInit(); });
   QApplication application(argc, argv);
   // The desktop groups the window under the menu entry; its title stays the caption alone.
   QGuiApplication::setDesktopFileName(QStringLiteral("ostrel"));

@@ -21,13 +21,16 @@ std::unique_ptr<PrinterBackend> LoadPrinterModule(const QString& folder, QString
   return std::unique_ptr<PrinterBackend>(entry());
 }
 
-PreloadedPrinterBackend::PreloadedPrinterBackend(const QString& folder) : loading_(StartLoading(folder)) {}
+PreloadedPrinterBackend::PreloadedPrinterBackend(const QString& folder, std::function<void()> first)
+    : loading_(StartLoading(folder, std::move(first))) {}
 
-std::future<PreloadedPrinterBackend::Loaded> PreloadedPrinterBackend::StartLoading(const QString& folder) {
+std::future<PreloadedPrinterBackend::Loaded> PreloadedPrinterBackend::StartLoading(const QString& folder,
+                                                                                   std::function<void()> first) {
   // Qt takes the first thread that asks for its thread data for the main thread; the helper uses
   // Qt's library loader, so this thread asks first.
   QThread::currentThread();
-  return std::async(std::launch::async, [folder] {
+  return std::async(std::launch::async, [folder, first = std::move(first)] {
+    if (first) first();
     Loaded loaded;
     QString error;
     loaded.backend = LoadPrinterModule(folder, &error);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -31,7 +32,10 @@ std::unique_ptr<PrinterBackend> LoadPrinterModule(const QString& folder, QString
 // Qt application, it keeps the constructing thread Qt's main thread.
 class PreloadedPrinterBackend : public PrinterBackend {
  public:
-  explicit PreloadedPrinterBackend(const QString& folder);
+  // `first` runs on the helper thread before the module is loaded: other start-up work that
+  // needs no window. One helper thread leaves the caller's thread a core of its own on a machine
+  // with two.
+  explicit PreloadedPrinterBackend(const QString& folder, std::function<void()> first = {});
   ~PreloadedPrinterBackend() override;
 
   QStringList ListPrinters() override;
@@ -52,7 +56,7 @@ class PreloadedPrinterBackend : public PrinterBackend {
     std::optional<QStringList> firstList;
     std::optional<PrinterPapers> defaultPapers;
   };
-  static std::future<Loaded> StartLoading(const QString& folder);
+  static std::future<Loaded> StartLoading(const QString& folder, std::function<void()> first);
   // The module's backend once loaded; null without the module.
   PrinterBackend* Backend();
 
