@@ -51,19 +51,24 @@ void StockNewLibrary(const HeaderLibrary& library) {
 }
 
 // The first entry under its own name, showing the picture it holds; the built-in picture it
-// was stocked with only when the library has no readable first entry.
-void SetInitialHeaderPicture(AppState& state) {
+// was stocked with only when the library has no readable first entry. True when the entry was
+// read.
+bool SetInitialHeaderPicture(AppState& state) {
   const QString name = HeaderLibrary::EntryName(1);
   const auto picture = state.library.ReadEntry(name, true);
   state.sheet.SetHeaderPicture(name, picture ? *picture : BuiltinHeaderPicture(0));
+  return picture.has_value();
 }
 
-void RestoreHeaderPicture(AppState& state, const Settings& settings, Prompter& prompter) {
+// `shownFromLibrary`: the sheet already shows the picture of the library entry it names, just
+// read, which is then not read again.
+void RestoreHeaderPicture(AppState& state, const Settings& settings, Prompter& prompter, bool shownFromLibrary) {
   const QString& name = settings.headerPictureName;
   if (name == kNothing) {
     state.sheet.SetHeaderPicture(kNothing, QImage());
     return;
   }
+  if (shownFromLibrary && name == state.sheet.headerPictureName) return;
   if (const auto picture = state.library.ReadEntry(name, true)) {
     state.sheet.SetHeaderPicture(name, *picture);
     return;
@@ -107,7 +112,7 @@ void StartUp(AppState& state, StartUpServices services) {
   if (PrepareHeaderLibrary(state.locations.dataRoot) == LibraryPreparation::Created) StockNewLibrary(state.library);
   state.picker.PointAt(state.library);
   state.dataRootCaption = state.locations.dataRoot + u'/';
-  SetInitialHeaderPicture(state);
+  const bool firstEntryShown = SetInitialHeaderPicture(state);
 
   state.fontNames = ScreenFontNames();
   std::sort(state.fontNames.begin(), state.fontNames.end(),
@@ -118,7 +123,7 @@ void StartUp(AppState& state, StartUpServices services) {
 
   state.locations.settingsFilePath = ChooseSettingsFilePath(state.locations.settingsFolder, programFolder);
   if (const auto settings = ReadSettingsFile(state.locations.settingsFilePath)) {
-    RestoreHeaderPicture(state, *settings, services.prompter);
+    RestoreHeaderPicture(state, *settings, services.prompter, firstEntryShown);
     state.leftMarginText = settings->leftMarginText;
     state.topMarginText = settings->topMarginText;
   }

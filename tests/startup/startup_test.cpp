@@ -232,6 +232,22 @@ TEST_F(StartUpTest, SettingsPictureNamesThatAreNoPlainPictureCountAsDeleted) {
   }
 }
 
+// The first entry is read once when it shows and the settings name it too; unreadable, it is
+// still the deleted picture of the settings, not the built-in one under its name.
+TEST_F(StartUpTest, AnUnreadableFirstEntryNamedInTheSettingsCountsAsDeleted) {
+  QDir().mkpath(LibraryFolder());
+  QFile damaged(LibraryFolder() + QStringLiteral("/001.bmp"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("BM no picture");
+  damaged.close();
+  WriteSettings(QStringLiteral("001.bmp"));
+  Start();
+
+  EXPECT_EQ(prompter.texts(), QStringList{kDeletedPictureMessage});
+  EXPECT_EQ(state.sheet.headerPictureName, kNothing);
+  EXPECT_TRUE(state.sheet.headerPicture.isNull());
+}
+
 TEST_F(StartUpTest, NothingInSettingsLeavesTheStripsEmptyWithoutMessage) {
   WriteSettings(kNothing);
   Start();
