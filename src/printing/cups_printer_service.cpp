@@ -1,7 +1,7 @@
 #include "printing/cups_printer_service.h"
 
+#include "printing/cups_destinations.h"
 #include "printing/qprinter_print_surface.h"
-#include "shell/text_file.h"
 
 #include <QPrinterInfo>
 
@@ -18,12 +18,7 @@
 namespace ostrel {
 namespace {
 
-// A printer's device name as the system lists it: the queue, and its instance after a "/".
-QString DeviceName(const cups_dest_t& dest) {
-  QString name = QString::fromUtf8(dest.name);
-  if (dest.instance) name += u'/' + QString::fromUtf8(dest.instance);
-  return name;
-}
+QString DeviceName(const cups_dest_t& dest) { return QString::fromStdString(DestinationName(dest)); }
 
 int PointsToHundredths(double points) { return static_cast<int>(std::lround(points * 2540.0 / 72.0)); }
 
@@ -95,8 +90,6 @@ PrintPaper ToPrintPaper(const cups_size_t& size, const Driver& driver, const QLi
 
 }  // namespace
 
-int HundredthsToTenths(int hundredths) { return static_cast<int>(RoundHalfEven(hundredths / 10.0)); }
-
 CupsPrinterService::~CupsPrinterService() { cupsFreeDests(destinationCount_, destinations_); }
 
 void CupsPrinterService::RefreshDestinations() {
@@ -133,7 +126,7 @@ QString CupsPrinterService::CurrentPrinterName() {
 QString CupsPrinterService::CurrentPrinterPort() {
   const cups_dest_t* dest = Destination(CurrentPrinterName());
   if (!dest) return {};
-  return QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
+  return QString::fromStdString(DestinationPort(*dest));
 }
 
 void CupsPrinterService::SetCurrentPrinter(const QString& name) { current_ = name; }
@@ -144,20 +137,16 @@ std::vector<Paper> CupsPrinterService::PaperList(const QString& name, const QStr
   recorded.clear();
   cups_dest_t* dest = Destination(name);
   if (!dest) return papers;
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-  if (!info) return papers;
+  const std::vector<ListedMedia> media = ListDestinationMedia(*dest);
+  if (media.empty()) return papers;
   const Driver driver = ReadDriver(name);
   const QList<QPageSize> qtSizes = QPrinterInfo::printerInfo(name).supportedPageSizes();
-  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
-  for (int i = 0; i < count && kFirstListedPaperCode + i <= 0xFFFF; ++i) {
-    cups_size_t size{};
-    if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size)) continue;
-    const auto code = static_cast<PaperCode>(kFirstListedPaperCode + i);
-    papers.push_back(Paper{code, HundredthsToTenths(size.width), HundredthsToTenths(size.length),
-                           QString::fromUtf8(size.media)});
-    recorded.emplace(code, ToPrintPaper(size, driver, qtSizes));
+  for (const ListedMedia& listed : media) {
+    if (kFirstListedPaperCode + listed.index > 0xFFFF) break;
+    const auto code = static_cast<PaperCode>(kFirstListedPaperCode + listed.index);
+    papers.push_back(ListedPaper(code, listed.size.width, listed.size.length, QString::fromUtf8(listed.size.media)));
+    recorded.emplace(code, ToPrintPaper(listed.size, driver, qtSizes));
   }
-  cupsFreeDestInfo(info);
   return papers;
 }
 

@@ -9,11 +9,6 @@
 
 namespace ostrel {
 
-// A paper length from libcups, in hundredths of a millimetre, in the tenths of the paper list,
-// rounded halves to even: libcups gives a driver's card of 155.8 x 257.9 pt as 54.96 x 90.98 mm,
-// and it is still the 55 x 91 mm card.
-int HundredthsToTenths(int hundredths);
-
 // The installed printers as CUPS lists them (through Qt), with the exact paper sizes from
 // libcups: Qt rounds page sizes to whole points, so 55 x 91 mm and 54.9 x 91 mm would look
 // alike through Qt alone.

@@ -1,6 +1,7 @@
 #include "printing/printer_module.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QThread>
 
@@ -21,75 +22,102 @@ std::unique_ptr<PrinterBackend> LoadPrinterModule(const QString& folder, QString
   return std::unique_ptr<PrinterBackend>(entry());
 }
 
-PreloadedPrinterBackend::PreloadedPrinterBackend(const QString& folder, std::function<void()> first)
-    : loading_(StartLoading(folder, std::move(first))) {}
-
-std::future<PreloadedPrinterBackend::Loaded> PreloadedPrinterBackend::StartLoading(const QString& folder,
-                                                                                   std::function<void()> first) {
-  // Qt takes the first thread that asks for its thread data for the main thread; the helper uses
-  // Qt's library loader, so this thread asks first.
+PreloadedPrinterBackend::PreloadedPrinterBackend(const QString& folder, std::function<void()> first) : folder_(folder) {
+  // Qt takes the first thread that asks for its thread data for its main thread: this one asks
+  // before the helper thread can.
   QThread::currentThread();
-  return std::async(std::launch::async, [folder, first = std::move(first)] {
+  fetching_ = std::async(std::launch::async, [folder, first = std::move(first)]() -> std::optional<PrinterList> {
     if (first) first();
-    Loaded loaded;
+    // Without the module nothing can be printed: there are no printers to list.
+    if (!QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(kPrinterModuleFile)))) return std::nullopt;
     QString error;
-    loaded.backend = LoadPrinterModule(folder, &error);
-    if (PrinterBackend* backend = loaded.backend.get()) {
-      loaded.firstList = backend->ListPrinters();
-      const QString name = backend->CurrentPrinterName();
-      if (loaded.firstList->contains(name)) {
-        const QString port = backend->CurrentPrinterPort();
-        loaded.defaultPapers = PrinterPapers{name, port, backend->PaperList(name, port)};
-      }
-    } else {
-      std::fprintf(stderr, "ostrel: printing is not available: %s\n", qUtf8Printable(error));
-    }
-    return loaded;
+    auto list = FetchPrinterList(folder, &error);
+    if (!list) std::fprintf(stderr, "ostrel: the printing module lists the printers: %s\n", qUtf8Printable(error));
+    return list;
   });
 }
 
-// A backend never asked waits for its thread here, before the module's backend goes.
+// A backend never asked waits for its thread here.
 PreloadedPrinterBackend::~PreloadedPrinterBackend() = default;
 
-PrinterBackend* PreloadedPrinterBackend::Backend() {
-  if (!loaded_) loaded_ = loading_.get();
-  return loaded_->backend.get();
+const PrinterList* PreloadedPrinterBackend::List() {
+  if (!listTaken_) {
+    list_ = fetching_.get();
+    listTaken_ = true;
+  }
+  return list_ ? &*list_ : nullptr;
+}
+
+PrinterBackend* PreloadedPrinterBackend::Module() {
+  if (moduleTried_) return module_.get();
+  const PrinterList* list = List();  // the helper thread's work is over before the module comes in
+  moduleTried_ = true;
+  QString error;
+  module_ = LoadPrinterModule(folder_, &error);
+  if (!module_) {
+    std::fprintf(stderr, "ostrel: printing is not available: %s\n", qUtf8Printable(error));
+  } else if (list) {
+    // The module takes over where the list left off.
+    if (!madeCurrent_.isEmpty()) module_->SetCurrentPrinter(madeCurrent_);
+    if (papersAnswered_) module_->PaperList(list->papersOf, list->Find(list->papersOf)->port);
+  }
+  list_.reset();
+  return module_.get();
 }
 
 QStringList PreloadedPrinterBackend::ListPrinters() {
-  PrinterBackend* backend = Backend();
-  if (!backend) return {};
-  if (loaded_->firstList) return *std::exchange(loaded_->firstList, std::nullopt);
-  return backend->ListPrinters();
+  if (const PrinterList* list = List()) {
+    QStringList names;
+    for (const PrinterList::Printer& printer : list->printers) names << printer.name;
+    return names;
+  }
+  PrinterBackend* module = Module();
+  return module ? module->ListPrinters() : QStringList();
 }
 
 QString PreloadedPrinterBackend::CurrentPrinterName() {
-  PrinterBackend* backend = Backend();
-  return backend ? backend->CurrentPrinterName() : QString();
+  if (const PrinterList* list = List()) {
+    if (!madeCurrent_.isEmpty()) return madeCurrent_;
+    for (const PrinterList::Printer& printer : list->printers) {
+      if (printer.isDefault) return printer.name;
+    }
+    return {};
+  }
+  PrinterBackend* module = Module();
+  return module ? module->CurrentPrinterName() : QString();
 }
 
 QString PreloadedPrinterBackend::CurrentPrinterPort() {
-  PrinterBackend* backend = Backend();
-  return backend ? backend->CurrentPrinterPort() : QString();
+  if (const PrinterList* list = List()) {
+    const PrinterList::Printer* printer = list->Find(CurrentPrinterName());
+    return printer ? printer->port : QString();
+  }
+  PrinterBackend* module = Module();
+  return module ? module->CurrentPrinterPort() : QString();
 }
 
 void PreloadedPrinterBackend::SetCurrentPrinter(const QString& name) {
-  if (PrinterBackend* backend = Backend()) backend->SetCurrentPrinter(name);
+  if (List()) {
+    madeCurrent_ = name;
+  } else if (PrinterBackend* module = Module()) {
+    module->SetCurrentPrinter(name);
+  }
 }
 
 std::vector<Paper> PreloadedPrinterBackend::PaperList(const QString& name, const QString& port) {
-  PrinterBackend* backend = Backend();
-  if (!backend) return {};
-  if (auto prefetched = std::exchange(loaded_->defaultPapers, std::nullopt);
-      prefetched && prefetched->name == name && prefetched->port == port) {
-    return std::move(prefetched->papers);
+  const PrinterList* list = List();
+  if (const PrinterList::Printer* printer = list ? list->Find(name) : nullptr;
+      printer && name == list->papersOf && port == printer->port) {
+    papersAnswered_ = true;
+    return list->papers;
   }
-  return backend->PaperList(name, port);
+  PrinterBackend* module = Module();
+  return module ? module->PaperList(name, port) : std::vector<Paper>();
 }
 
 std::unique_ptr<PrintSurface> PreloadedPrinterBackend::SurfaceFor(const QString& printerName) {
-  PrinterBackend* backend = Backend();
-  return backend ? backend->SurfaceFor(printerName) : nullptr;
+  PrinterBackend* module = Module();
+  return module ? module->SurfaceFor(printerName) : nullptr;
 }
 
 }  // namespace ostrel

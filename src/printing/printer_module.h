@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/printer_backend.h"
+#include "printing/printer_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,15 +25,20 @@ using PrinterModuleEntry = PrinterBackend* (*)();
 // cost), and makes a backend. Null, with the reason in `error`, when the module cannot be loaded.
 std::unique_ptr<PrinterBackend> LoadPrinterModule(const QString& folder, QString* error);
 
-// The printing module loaded on a helper thread, begun at construction: the dynamic loader's
-// work for CUPS and Qt PrintSupport and the first questions to the printing service run beside
-// the caller's thread. The first question asked here waits for it. The first printer list is the
-// one fetched there, and so is the first paper list of the default printer, as start-up asks for
-// them. Without the module there are no printers, and the reason is logged. Built before the
-// Qt application, it keeps the constructing thread Qt's main thread.
+// The printers for the window: start-up's questions answered beside the caller's thread, the
+// printing module loaded only when it is needed. Construction starts a helper thread that runs
+// the printer-list helper program (libcups in a process of its own, so neither its loading nor
+// its questions hold up the caller's thread); the first question asked here waits for it.
+// Until the module is loaded, that list answers: the printers, the default one, their ports,
+// the printer made current, and the papers of the printer it lists them for. Any other question
+// (another printer's papers, a surface to print on) loads the module, which then takes over,
+// told the printer made current and asked for that printer's papers, so that it prints on them.
+// Without the helper program's list, the module answers everything; without the module there
+// are no printers, and the reason is logged. Built before the Qt application, it keeps the
+// constructing thread Qt's main thread.
 class PreloadedPrinterBackend : public PrinterBackend {
  public:
-  // `first` runs on the helper thread before the module is loaded: other start-up work that
+  // `first` runs on the helper thread before the list is fetched: other start-up work that
   // needs no window. One helper thread leaves the caller's thread a core of its own on a machine
   // with two.
   explicit PreloadedPrinterBackend(const QString& folder, std::function<void()> first = {});
@@ -47,21 +53,19 @@ class PreloadedPrinterBackend : public PrinterBackend {
   std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) override;
 
  private:
-  struct PrinterPapers {
-    QString name, port;
-    std::vector<Paper> papers;
-  };
-  struct Loaded {
-    std::unique_ptr<PrinterBackend> backend;
-    std::optional<QStringList> firstList;
-    std::optional<PrinterPapers> defaultPapers;
-  };
-  static std::future<Loaded> StartLoading(const QString& folder, std::function<void()> first);
-  // The module's backend once loaded; null without the module.
-  PrinterBackend* Backend();
+  // The helper program's list while it still answers; null once the module does, or without it.
+  const PrinterList* List();
+  // The module's backend, loaded on first need; null without the module.
+  PrinterBackend* Module();
 
-  std::future<Loaded> loading_;
-  std::optional<Loaded> loaded_;
+  QString folder_;
+  std::future<std::optional<PrinterList>> fetching_;
+  std::optional<PrinterList> list_;
+  bool listTaken_ = false;
+  QString madeCurrent_;        // while the list answers
+  bool papersAnswered_ = false;  // the list answered for the current printer's papers
+  std::unique_ptr<PrinterBackend> module_;
+  bool moduleTried_ = false;
 };
 
 }  // namespace ostrel

@@ -21,6 +21,14 @@ struct Paper {
 // the list, so a code leads back to its paper.
 inline constexpr PaperCode kFirstListedPaperCode = 256;
 
+// A paper length from libcups, in hundredths of a millimetre, in the tenths of the paper list,
+// rounded halves to even: libcups gives a driver's card of 155.8 x 257.9 pt as 54.96 x 90.98 mm,
+// and it is still the 55 x 91 mm card.
+int HundredthsToTenths(int hundredths);
+
+// The paper libcups lists under this code, its lengths in hundredths of a millimetre.
+Paper ListedPaper(PaperCode code, int widthHundredths, int lengthHundredths, const QString& name);
+
 // The installed printers and the current one.
 class PrinterService {
  public:

@@ -26,11 +26,13 @@ void StartPrint(PrintKind kind, const TagSheet& sheet, QString& leftMarginText, 
   // the POP, as the boxes show it.
   PrintOptions options{{}, frames, background};
   if (kind == PrintKind::Sheet || kind == PrintKind::Card) options.margins = ReadMargins(leftMarginText, topMarginText);
-  const bool printed = PrintLayout(kind, sheet, tag, context.printers.cardPaperCode.value_or(0), options,
-                                   context.measure, *surface);
+  // No surface: the printers were listed, but the printing module that prints on them did not load.
+  const bool printed = surface && PrintLayout(kind, sheet, tag, context.printers.cardPaperCode.value_or(0), options,
+                                              context.measure, *surface);
   if (!printed) {
-    context.prompter.Ask(Notice(QStringLiteral("印刷できませんでした。\r\n") + surface->error(), kWindowCaption,
-                                MessageIcon::Error));
+    const QString reason = surface ? surface->error() : QString();
+    context.prompter.Ask(
+        Notice(QStringLiteral("印刷できませんでした。\r\n") + reason, kWindowCaption, MessageIcon::Error));
   }
   context.editing.SelectField(kind == PrintKind::Sheet ? 0 : tag, FieldKind::TopLine);
 }

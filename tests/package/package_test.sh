@@ -31,7 +31,7 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program_dir=$root/usr/lib/ostrel/Ostrel28
-for file in ostrel ostrel-print ostrel-send libostrel-printers.so ostrel.htm; do
+for file in ostrel ostrel-print ostrel-send ostrel-printers libostrel-printers.so ostrel.htm; do
   [ -f "$program_dir/$file" ] || fail "missing $program_dir/$file"
 done
 for command in ostrel ostrel-print ostrel-send; do
@@ -62,11 +62,16 @@ for _ in $(seq 100); do
 done
 xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' >/dev/null || fail "the installed program's window did not show"
 [ -S "$XDG_RUNTIME_DIR/ostrel/Ostrel28.socket" ] || fail "the window hook does not listen under the program folder's name"
+# The printers are listed by the helper program: the window loads no printing library until it prints.
+maps=$(cat "/proc/$app/maps")
+for library in libostrel-printers.so libcups.so libQt6PrintSupport.so; do
+  [[ $maps != *"$library"* ]] || fail "the window loaded $library before printing"
+done
 kill -TERM "$app"
 status=0; wait "$app" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the installed program ended with status $status"; }
 app=
-! grep -q 'printing is not available' "$work/program.log" || fail "the installed program: $(cat "$work/program.log")"
+! grep -q '^ostrel: ' "$work/program.log" || fail "the installed program: $(cat "$work/program.log")"
 [ -f "$HOME/.config/Ostrel28/ostrel.ini" ] || fail "the settings are not in ~/.config/Ostrel28: $(find "$HOME/.config" | tr '\n' ' ')"
 [ -d "$HOME/Ostrel_Data/見出し画像_Data" ] || fail "no picture library in the home folder"
 echo "package: ok"

@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 #include "support/fake_command_hook.h"
 #include "support/fake_system_services.h"
+#include "support/private_cups_server.h"
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
 
@@ -110,28 +111,6 @@ class DriverChange {
   QString own_ = folder_.filePath(QStringLiteral("own.ppd"));
   QString other_ = folder_.filePath(QStringLiteral("other.ppd"));
   bool changed_ = false;
-};
-
-// A second private server, like the first but with no default queue, for as long as it lives;
-// libcups asks it instead of the first meanwhile.
-class ServerWithoutDefault {
- public:
-  ServerWithoutDefault() {
-    QProcess sandbox;
-    sandbox.start(kSandbox, {QStringLiteral("start"), folder_.path(), QStringLiteral("--no-default")});
-    started_ = sandbox.waitForFinished(30000) && sandbox.exitCode() == 0;
-    if (started_) cupsSetServer(sandbox.readAllStandardOutput().trimmed().constData());
-  }
-  ~ServerWithoutDefault() {
-    cupsSetServer(nullptr);  // back to $CUPS_SERVER
-    QProcess::execute(kSandbox, {QStringLiteral("stop"), folder_.path()});
-  }
-  bool started() const { return started_; }
-
- private:
-  inline static const QString kSandbox = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/../cups/cups-sandbox");
-  QTemporaryDir folder_;
-  bool started_ = false;
 };
 
 // The program's folders, all in `root`.
@@ -286,7 +265,7 @@ TEST(CupsPrinterServiceTest, RestartBringsTheRememberedPrinterBack) {
 // Many Linux machines have no default queue: start-up then chooses the first listed printer,
 // remembers it and checks its papers, as a choice in the list would.
 TEST(CupsPrinterServiceTest, WithoutADefaultQueueStartUpChoosesTheFirstAndRemembersIt) {
-  const ServerWithoutDefault server;
+  const testing::PrivateCupsServer server(QStringLiteral("--no-default"));
   ASSERT_TRUE(server.started());
   QTemporaryDir root;
   testing::FakeSystemServices system;

@@ -1,6 +1,5 @@
-// The printing module is loaded, and the default printer's papers are read through Qt's
-// printing, on a helper thread that begins before the Qt application, as the program starts
-// it: the application's thread must still be Qt's main thread.
+// The printers are fetched on a helper thread that begins before the Qt application, as the
+// program starts it: the application's thread must still be Qt's main thread.
 
 #include "printing/printer_module.h"
 
@@ -26,7 +25,7 @@ int main(int argc, char* argv[]) {
   qputenv("CUPS_SERVER", OSTREL_CUPS_DIR "/cups.sock");
   qInstallMessageHandler(Catch);
   ostrel::PreloadedPrinterBackend printers(QStringLiteral(OSTREL_PROGRAM_DIR));
-  // The helper is well into Qt's library loader by now, and still at work.
+  // The helper is at work by now.
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   QCoreApplication application(argc, argv);
   if (printers.ListPrinters().isEmpty()) {

@@ -39,6 +39,7 @@ class StartPrintTest : public ::testing::Test {
   void Print(PrintKind kind) {
     const PrintSurfaceFactory factory = [this](const QString& name) -> std::unique_ptr<PrintSurface> {
       surfaceNames << name;
+      if (noSurface) return nullptr;
       auto surface = std::make_unique<KeptRecording>(lines);
       surface->endFails = failing;
       return surface;
@@ -54,6 +55,7 @@ class StartPrintTest : public ::testing::Test {
   QString left = QStringLiteral("1,5");
   QString top = QStringLiteral("2");
   bool failing = false;
+  bool noSurface = false;
   FakeTextMeasure measure;
   RecordingSheetEditing editing{&sheet};
   ScriptedPrompter prompter;
@@ -104,6 +106,17 @@ TEST_F(StartPrintTest, AFailedPrintIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(prompter.asked[0].text.startsWith(QStringLiteral("印刷できませんでした。")));
   EXPECT_TRUE(prompter.asked[0].text.contains(QStringLiteral("refused by the test")));
   EXPECT_EQ(editing.selections.back(), std::make_pair(7, FieldKind::TopLine));
+}
+
+// The printers were listed, but nothing can print on them (the printing module did not load).
+TEST_F(StartPrintTest, APrinterWithoutASurfaceIsReportedAsAFailedPrint) {
+  printers.selected = 0;
+  noSurface = true;
+  Print(PrintKind::Sheet);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, QStringLiteral("印刷できませんでした。\r\n"));
+  EXPECT_EQ(prompter.asked[0].icon, MessageIcon::Error);
+  EXPECT_EQ(editing.selections.back(), std::make_pair(0, FieldKind::TopLine));
 }
 
 }  // namespace
