@@ -73,7 +73,6 @@ int main(int argc, char* argv[]) {
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  Q_INIT_RESOURCE(resources);
   InstallFontSubstitutes();
   std::printf("photo: 4000 x 3000 JPEG, %.1f MB\n", QFileInfo(photoPath).size() / 1e6);
 

@@ -49,7 +49,6 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // The desktop groups the window under the menu entry; its title stays the caption alone.
   QGuiApplication::setDesktopFileName(QStringLiteral("ostrel"));
-  Q_INIT_RESOURCE(resources);
   ostrel::InstallFontSubstitutes();
   ostrel::InstallJapaneseTranslation(application);
 

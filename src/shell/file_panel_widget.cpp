@@ -73,7 +73,7 @@ FilePanelWidget::FilePanelWidget(FilePanel& panel, QWidget* parent) : QWidget(pa
   Paint(this, kWindowGreen);
 
   title_ = TitleStrip(this, QString(), 6495, 720);
-  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"), 5760, 0, 720, 720);
+  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close"), QStringLiteral("閉じる"), 5760, 0, 720, 720);
 
   folder_ = Caption(this, QString(), 360, 840);
 

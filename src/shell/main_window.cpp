@@ -17,6 +17,7 @@
 #include "shell/version.h"
 #include "shell/window_layout.h"
 #include "shell/window_parts.h"
+#include "shell/window_picture.h"
 #include "shell/window_units.h"
 
 #include <QCheckBox>
@@ -74,7 +75,7 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
       filePanel_(state_.sheet, prompter_, editor_),
       products_(state_.sheet, editor_) {
   setWindowTitle(kWindowCaption);
-  setWindowIcon(QIcon(QStringLiteral(":/app_icon.svg")));
+  setWindowIcon(WindowPicture(QStringLiteral(":/app_icon")));
   Paint(this, kWindowGreen);
   setFont(WindowFont(9));
   setMouseTracking(true);
@@ -169,17 +170,17 @@ void MainWindow::BuildToolbar() {
   caption(QStringLiteral("文字色"), 5040, Qt::AlignHCenter);
   caption(QStringLiteral("背景色"), 5760, Qt::AlignHCenter);
 
-  CommandOption(kNewButton, pictureV_, QStringLiteral(":/toolbar/new.svg"), QStringLiteral("新規"), 0, 240, 720, 720);
-  CommandOption(kOpenButton, pictureV_, QStringLiteral(":/toolbar/open.svg"), QStringLiteral("開く"), 720, 240, 720, 720);
-  CommandOption(kSaveButton, pictureV_, QStringLiteral(":/toolbar/save.svg"), QStringLiteral("保存"), 1440, 240, 720, 720);
-  CommandOption(kPrintButton, pictureV_, QStringLiteral(":/toolbar/print.svg"), QStringLiteral("印刷"), 2160, 240, 720, 720);
-  CommandOption(kGlyphMakerButton, pictureV_, QStringLiteral(":/toolbar/glyph_maker.svg"), kGlyphMakerTooltip, 5040,
+  CommandOption(kNewButton, pictureV_, QStringLiteral(":/toolbar/new"), QStringLiteral("新規"), 0, 240, 720, 720);
+  CommandOption(kOpenButton, pictureV_, QStringLiteral(":/toolbar/open"), QStringLiteral("開く"), 720, 240, 720, 720);
+  CommandOption(kSaveButton, pictureV_, QStringLiteral(":/toolbar/save"), QStringLiteral("保存"), 1440, 240, 720, 720);
+  CommandOption(kPrintButton, pictureV_, QStringLiteral(":/toolbar/print"), QStringLiteral("印刷"), 2160, 240, 720, 720);
+  CommandOption(kGlyphMakerButton, pictureV_, QStringLiteral(":/toolbar/glyph_maker"), kGlyphMakerTooltip, 5040,
                 240, 1230, 720);
-  CommandOption(kSettingsButton, pictureV_, QStringLiteral(":/toolbar/settings.svg"), QStringLiteral("設定"), 14040,
+  CommandOption(kSettingsButton, pictureV_, QStringLiteral(":/toolbar/settings"), QStringLiteral("設定"), 14040,
                 240, 720, 720);
-  CommandOption(kManualButton, pictureV_, QStringLiteral(":/toolbar/manual.svg"), QStringLiteral("説明書"), 13320, 240,
+  CommandOption(kManualButton, pictureV_, QStringLiteral(":/toolbar/manual"), QStringLiteral("説明書"), 13320, 240,
                 720, 720);
-  CommandOption(kHomePageButton, pictureV_, QStringLiteral(":/toolbar/home_page.svg"),
+  CommandOption(kHomePageButton, pictureV_, QStringLiteral(":/toolbar/home_page"),
                 QStringLiteral("Quenvarホームページへアクセスします"), 12600, 240, 720, 720);
   caption(QStringLiteral("文字サイズ"), 2520, Qt::AlignLeft);
 
@@ -196,7 +197,7 @@ void MainWindow::BuildToolbar() {
   sameFont->setToolButtonStyle(Qt::ToolButtonTextOnly);
   sameFont->setAutoRaise(false);
   shapeCMask_[0] = new HoverMask(pictureV_);
-  QToolButton* varnet = CommandOption(kProductListButton, pictureV_, QStringLiteral(":/toolbar/product_list.svg"),
+  QToolButton* varnet = CommandOption(kProductListButton, pictureV_, QStringLiteral(":/toolbar/product_list"),
                                       QStringLiteral("Varnet"), 6360, 240, 1230, 720);
   varnet->hide();
   // The top row stands on the title strip, which carries the version text: solid faces in the
@@ -242,8 +243,8 @@ void MainWindow::BuildToolbar() {
     if (!loadingStyleControls_) editor_.TypeSize(text);
   });
 
-  const std::array<QString, 3> faces = {QStringLiteral(":/toolbar/bold.svg"), QStringLiteral(":/toolbar/italic.svg"),
-                                        QStringLiteral(":/toolbar/underline.svg")};
+  const std::array<QString, 3> faces = {QStringLiteral(":/toolbar/bold"), QStringLiteral(":/toolbar/italic"),
+                                        QStringLiteral(":/toolbar/underline")};
   for (int i = 0; i < 3; ++i) {
     QToolButton* toggle = ImageButton(pictureV_, faces[i], QString(), 3720 + 360 * i, 1320, 375, 375);
     toggle->setCheckable(true);

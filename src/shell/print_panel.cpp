@@ -2,10 +2,10 @@
 
 #include "shell/hover_mask.h"
 #include "shell/window_parts.h"
+#include "shell/window_picture.h"
 #include "shell/window_units.h"
 
 #include <QComboBox>
-#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
 
@@ -16,7 +16,7 @@ PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent) {
   Paint(this, kWindowGreen);
   setMouseTracking(true);
   TitleStrip(this, QStringLiteral("　印　刷"), 8415, 720);
-  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"), 7680, 0, 720, 720);
+  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close"), QStringLiteral("閉じる"), 7680, 0, 720, 720);
   hoverMask_ = new HoverMask(this);
   Caption(this, QStringLiteral("プリンタ名："), 1920, 960);
   comboPrt_ = new QComboBox(this);
@@ -35,14 +35,14 @@ PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent) {
     const char* picture;
     double left;
   };
-  for (const Button& b : {Button{PrintKind::Sheet, u"シート印刷", ":/print/sheet.svg", 120},
-                          Button{PrintKind::Card, u"カード印刷", ":/print/card.svg", 2160},
-                          Button{PrintKind::PopA5, u"POP印刷(A5)", ":/print/pop_a5.svg", 4200},
-                          Button{PrintKind::PopA4, u"POP印刷(A4)", ":/print/pop_a4.svg", 6240}}) {
+  for (const Button& b : {Button{PrintKind::Sheet, u"シート印刷", ":/print/sheet", 120},
+                          Button{PrintKind::Card, u"カード印刷", ":/print/card", 2160},
+                          Button{PrintKind::PopA5, u"POP印刷(A5)", ":/print/pop_a5", 4200},
+                          Button{PrintKind::PopA4, u"POP印刷(A4)", ":/print/pop_a4", 6240}}) {
     auto* button = new QToolButton(this);
     button->setGeometry(WindowUnits::TwipsRect(b.left, 2160, 2055, 2775));
     button->setText(QString::fromUtf16(b.caption));
-    button->setIcon(QIcon(QString::fromLatin1(b.picture)));
+    button->setIcon(WindowPicture(QString::fromLatin1(b.picture)));
     button->setIconSize(QSize(button->width() - 16, button->height() - 40));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     command1_[static_cast<int>(b.kind)] = button;

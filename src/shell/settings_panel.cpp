@@ -2,10 +2,10 @@
 
 #include "shell/hover_mask.h"
 #include "shell/window_parts.h"
+#include "shell/window_picture.h"
 #include "shell/window_units.h"
 
 #include <QCheckBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -25,7 +25,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
   Caption(this, QStringLiteral("※横方向のラベル枚数は”２”枚の用紙を使用して下さい"), 1200, 5280, Qt::blue);
   Caption(this, QStringLiteral("単位はmm"), 4680, 3840);
   Caption(this, QStringLiteral("余白（左）"), 720, 2160);
-  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close.svg"), QStringLiteral("閉じる"), 6000, 0, 720, 720);
+  closeButton_ = ImageButton(this, QStringLiteral(":/toolbar/close"), QStringLiteral("閉じる"), 6000, 0, 720, 720);
   Caption(this, QStringLiteral("余白（上）"), 2880, 960);
   // The two length captions lie under the diagram's first label, which covers them: the red
   // note in front of the diagram marks the card-size boxes instead.
@@ -33,7 +33,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
   Caption(this, QStringLiteral("長さ（縦）"), 3240, 2640);
   auto* diagram = new QLabel(this);
   diagram->setGeometry(WindowUnits::TwipsRect(1800, 1320, 3450, 2235));
-  diagram->setPixmap(QIcon(QStringLiteral(":/label_sheet.svg")).pixmap(diagram->size()));
+  diagram->setPixmap(WindowPicture(QStringLiteral(":/label_sheet")).pixmap(diagram->size()));
   diagram->setScaledContents(true);
   Caption(this, QStringLiteral("※縦方向のラベル枚数は”５”枚の用紙を使用して下さい"), 1200, 4920, Qt::blue);
   // On the diagram's first label, its arrows at the card-size boxes. A point smaller than the

@@ -1,6 +1,7 @@
 #include "shell/window_parts.h"
 
 #include "document/tag_sheet.h"
+#include "shell/window_picture.h"
 #include "shell/window_units.h"
 
 #include <QLabel>
@@ -56,7 +57,7 @@ QToolButton* ImageButton(QWidget* parent, const QString& picture, const QString&
                          double width, double height) {
   auto* button = new QToolButton(parent);
   button->setGeometry(WindowUnits::TwipsRect(left, top, width, height));
-  button->setIcon(QIcon(picture));
+  button->setIcon(WindowPicture(picture));
   button->setIconSize(button->size() - QSize(6, 6));
   button->setToolTip(tooltip);
   button->setAutoRaise(true);

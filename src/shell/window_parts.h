@@ -33,7 +33,7 @@ QLabel* TitleStrip(QWidget* parent, const QString& caption, double widthTwips, d
 QLabel* Caption(QWidget* parent, const QString& text, double leftTwips, double topTwips,
                 const QColor& colour = Qt::black);
 
-// A flat picture button with only a tooltip, at a place in twips.
+// A flat picture button with only a tooltip, at a place in twips; `picture` as WindowPicture takes it.
 QToolButton* ImageButton(QWidget* parent, const QString& picture, const QString& tooltip, double left, double top,
                          double width, double height);
 

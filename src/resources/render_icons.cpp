@@ -1,0 +1,56 @@
+// Build tool: draws the window's SVG pictures as PNG pictures, at the sizes the window shows them
+// in and at those of finer screens, so that the program reads PNG pictures (which Qt Gui reads
+// itself) and loads no SVG plug-in on its way to the first window.
+//   ostrel_render_icons OUT_FOLDER SIZES SVG...
+// SIZES is a comma-separated list of boxes, "42" or "230x149"; each picture is drawn fitted into
+// each box, as QIcon draws an SVG picture for that size, into OUT_FOLDER/NAME-WxH.png (the box).
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+QSize ParseBox(const QString& text) {
+  const QStringList parts = text.split(u'x');
+  bool wide = false, high = false;
+  const int width = parts.value(0).toInt(&wide);
+  const int height = parts.size() == 2 ? parts[1].toInt(&high) : (high = wide, width);
+  return parts.size() <= 2 && wide && high && width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+int Fail(const QString& message) {
+  std::fprintf(stderr, "ostrel_render_icons: %s\n", qUtf8Printable(message));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  const QStringList arguments = application.arguments();
+  if (arguments.size() < 4) return Fail(QStringLiteral("usage: ostrel_render_icons OUT_FOLDER SIZES SVG..."));
+  const QDir out(arguments[1]);
+  if (!out.mkpath(QStringLiteral("."))) return Fail(QStringLiteral("cannot make ") + out.path());
+  QList<QSize> boxes;
+  for (const QString& text : arguments[2].split(u',')) {
+    const QSize box = ParseBox(text);
+    if (box.isEmpty()) return Fail(QStringLiteral("not a size: ") + text);
+    boxes << box;
+  }
+  for (const QString& svg : arguments.mid(3)) {
+    const QIcon icon(svg);
+    for (const QSize& box : boxes) {
+      const QPixmap picture = icon.pixmap(box);
+      const QString png = out.filePath(
+          QStringLiteral("%1-%2x%3.png").arg(QFileInfo(svg).completeBaseName()).arg(box.width()).arg(box.height()));
+      if (picture.isNull()) return Fail(QStringLiteral("cannot draw ") + svg);
+      if (!picture.save(png, "PNG")) return Fail(QStringLiteral("cannot write ") + png);
+    }
+  }
+  return 0;
+}
