@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Start-up to the first shown window, for the program against a minimal Qt window, in the same
-# X server: prints the median of each over RUNS starts and their ratio.
+# X server: prints the median of each over RUNS starts and their ratio, twice: as seen by
+# asking xdotool every 5 ms (the first figure, which the speed goals were set by), and as told
+# by the X server's map event (build/bench/window_map_time), which costs nothing while the
+# programs start and so is the finer measure.
 #   bench/startup_ratio.sh BUILD_DIR [RUNS]
 # Runs the program in a private X server and with a private CUPS server (three queues), in a
 # temporary home folder that the first start fills, so the measured starts are ordinary ones.
@@ -31,11 +34,18 @@ time_to_window() {
 }
 
 time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel" >/dev/null  # first start fills the home folder
-ostrel=(); minimal=()
+ostrel=(); minimal=(); ostrel_mapped=(); minimal_mapped=()
 for _ in $(seq "$runs"); do
   ostrel+=("$(time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel")")
   minimal+=("$(time_to_window 'Minimal Window' "$build/bench/minimal_window")")
+  ostrel_mapped+=("$("$build/bench/window_map_time" 'Ostrel[' "$build/Ostrel28/ostrel")")
+  minimal_mapped+=("$("$build/bench/window_map_time" 'Minimal Window' "$build/bench/minimal_window")")
 done
-o=$(printf '%s\n' "${ostrel[@]}" | median)
-m=$(printf '%s\n' "${minimal[@]}" | median)
-echo "start-up to first window, median of $runs: ostrel ${o} ms, minimal Qt window ${m} ms, ratio $(awk -v o="$o" -v m="$m" 'BEGIN { printf "%.2f", o / m }')"
+report() {
+  local o m
+  o=$(printf '%s\n' "${@:3:$runs}" | median)
+  m=$(printf '%s\n' "${@:3+$runs}" | median)
+  echo "$1, median of $runs: ostrel ${o} ms, minimal Qt window ${m} ms, ratio $(awk -v o="$o" -v m="$m" 'BEGIN { printf "%.2f", o / m }')$2"
+}
+report "start-up to first window" "" "${ostrel[@]}" "${minimal[@]}"
+report "start-up to the window's map event" " (finer)" "${ostrel_mapped[@]}" "${minimal_mapped[@]}"
