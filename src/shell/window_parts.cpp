@@ -4,13 +4,19 @@
 #include "shell/window_picture.h"
 #include "shell/window_units.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QToolButton>
 
 namespace ostrel {
 
 QFont WindowFont(double points) {
-  QFont font(kWindowFontName);
+  // Asked for by the name of the font that draws it: Qt would otherwise gather fallback fonts
+  // for the Windows name and again for its substitute, script by script, several milliseconds
+  // of the window's start-up, to draw the same font.
+  static const QString family =
+      QFontDatabase::hasFamily(kWindowFontName) ? kWindowFontName : QFont::substitute(kWindowFontName);
+  QFont font(family);
   font.setPointSizeF(points);
   return font;
 }

@@ -2,6 +2,7 @@
 // free look-alike, used alike on the screen and on paper.
 #include "printing/qprinter_print_surface.h"
 #include "shell/fonts.h"
+#include "shell/window_parts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -52,6 +53,15 @@ TEST(Fonts, WindowsNamesAreShownAndPrintedInTheirStandIns) {
     ASSERT_TRUE(pdffonts.waitForFinished());
     EXPECT_TRUE(QString::fromUtf8(pdffonts.readAllStandardOutput()).contains(standIn)) << name.toStdString();
   }
+}
+
+// The window's own font is asked for by the family that draws it, and it is the one the Windows
+// name would draw.
+TEST(Fonts, TheWindowFontIsTheWindowsNamesStandIn) {
+  const QFont font = WindowFont(9);
+  EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
+  EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont(kWindowFontName)).family());
+  EXPECT_EQ(font.pointSizeF(), 9);
 }
 
 }  // namespace
