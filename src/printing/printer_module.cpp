@@ -1,5 +1,7 @@
 #include "printing/printer_module.h"
 
+#include "printing/printer_list_format.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -32,7 +34,10 @@ PreloadedPrinterBackend::PreloadedPrinterBackend(const QString& folder, std::fun
     if (!QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(kPrinterModuleFile)))) return std::nullopt;
     QString error;
     auto list = FetchPrinterList(folder, &error);
-    if (!list) std::fprintf(stderr, "ostrel: the printing module lists the printers: %s\n", qUtf8Printable(error));
+    if (!list) {
+      std::fprintf(stderr, "ostrel: no printer list from %s (%s); the printing module is asked instead\n",
+                   kPrinterListProgram, qUtf8Printable(error));
+    }
     return list;
   });
 }
