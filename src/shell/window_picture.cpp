@@ -1,7 +1,7 @@
 #include "shell/window_picture.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
@@ -99,24 +99,25 @@ class WindowPictureEngine : public QIconEngine {
 }  // namespace
 
 QIcon WindowPicture(const QString& name) {
-  const qsizetype slash = name.lastIndexOf(u'/');
-  const QString folder = name.left(slash);
-  const QString prefix = name.mid(slash + 1) + u'-';
-  // Each folder of pictures is listed once: the window asks for some twenty pictures.
-  static QHash<QString, QStringList> listings;
-  auto listing = listings.find(folder);
-  if (listing == listings.end()) listing = listings.insert(folder, QDir(folder).entryList(QDir::Files));
-  static const QRegularExpression boxPattern(QStringLiteral("^-(\\d+)x(\\d+)\\.png$"));
-  std::vector<WindowPictureEngine::Drawn> drawn;
-  for (const QString& file : *listing) {
-    if (!file.startsWith(prefix)) continue;
-    const QRegularExpressionMatch box = boxPattern.match(file.mid(prefix.size() - 1));
-    if (box.hasMatch()) {
-      drawn.push_back({QSize(box.captured(1).toInt(), box.captured(2).toInt()), folder + u'/' + file, QPixmap()});
+  // The pictures drawn at build time, by the name before their box: read once from their list
+  // (":/pictures.txt"), which costs far less than listing the resource folders.
+  static const QHash<QString, std::vector<WindowPictureEngine::Drawn>> pictures = [] {
+    QHash<QString, std::vector<WindowPictureEngine::Drawn>> byName;
+    QFile list(QStringLiteral(":/pictures.txt"));
+    if (!list.open(QIODevice::ReadOnly)) return byName;
+    static const QRegularExpression pattern(QStringLiteral("^(.+)-(\\d+)x(\\d+)\\.png$"));
+    for (const QByteArray& line : list.readAll().split('\n')) {
+      const QString path = QString::fromUtf8(line);
+      const QRegularExpressionMatch drawn = pattern.match(path);
+      if (drawn.hasMatch()) {
+        byName[drawn.captured(1)].push_back({QSize(drawn.captured(2).toInt(), drawn.captured(3).toInt()), path, {}});
+      }
     }
-  }
-  if (drawn.empty()) return QIcon();
-  return QIcon(new WindowPictureEngine(std::move(drawn)));
+    return byName;
+  }();
+  const auto drawn = pictures.constFind(name);
+  if (drawn == pictures.constEnd()) return QIcon();
+  return QIcon(new WindowPictureEngine(*drawn));
 }
 
 }  // namespace ostrel
