@@ -46,10 +46,7 @@ PreloadedPrinterBackend::PreloadedPrinterBackend(const QString& folder, std::fun
 PreloadedPrinterBackend::~PreloadedPrinterBackend() = default;
 
 const PrinterList* PreloadedPrinterBackend::List() {
-  if (!listTaken_) {
-    list_ = fetching_.get();
-    listTaken_ = true;
-  }
+  if (fetching_.valid()) list_ = fetching_.get();
   return list_ ? &*list_ : nullptr;
 }
 

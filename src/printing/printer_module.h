@@ -21,8 +21,8 @@ inline constexpr char kPrinterModuleFile[] = "libostrel-printers.so";
 inline constexpr char kPrinterModuleEntry[] = "ostrel_new_printer_backend";
 using PrinterModuleEntry = PrinterBackend* (*)();
 
-// Loads the module from the folder, binding all of it at once (so a helper thread can take that
-// cost), and makes a backend. Null, with the reason in `error`, when the module cannot be loaded.
+// Loads the module from the folder, binding all of it at once (a broken module fails here, not
+// in the middle of a print), and makes a backend. Null, with the reason in `error`, when the module cannot be loaded.
 std::unique_ptr<PrinterBackend> LoadPrinterModule(const QString& folder, QString* error);
 
 // The printers for the window: start-up's questions answered beside the caller's thread, the
@@ -61,9 +61,8 @@ class PreloadedPrinterBackend : public PrinterBackend {
   QString folder_;
   std::future<std::optional<PrinterList>> fetching_;
   std::optional<PrinterList> list_;
-  bool listTaken_ = false;
-  QString madeCurrent_;        // while the list answers
-  bool papersAnswered_ = false;  // the list answered for the current printer's papers
+  QString madeCurrent_;          // while the list answers
+  bool papersAnswered_ = false;  // the list gave its printer's papers
   std::unique_ptr<PrinterBackend> module_;
   bool moduleTried_ = false;
 };

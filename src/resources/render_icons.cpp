@@ -9,17 +9,19 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QRegularExpression>
 
 #include <cstdio>
 
 namespace {
 
+// "42" or "230x149"; an empty size for anything else.
 QSize ParseBox(const QString& text) {
-  const QStringList parts = text.split(u'x');
-  bool wide = false, high = false;
-  const int width = parts.value(0).toInt(&wide);
-  const int height = parts.size() == 2 ? parts[1].toInt(&high) : (high = wide, width);
-  return parts.size() <= 2 && wide && high && width > 0 && height > 0 ? QSize(width, height) : QSize();
+  static const QRegularExpression box(QStringLiteral("^(\\d+)(?:x(\\d+))?$"));
+  const QRegularExpressionMatch match = box.match(text);
+  if (!match.hasMatch()) return {};
+  const int width = match.captured(1).toInt();
+  return QSize(width, match.hasCaptured(2) ? match.captured(2).toInt() : width);
 }
 
 int Fail(const QString& message) {

@@ -29,9 +29,7 @@ class WindowPictureEngine : public QIconEngine {
     Drawn* drawn = Best(size);
     if (!drawn) return {};
     QPixmap picture = Picture(*drawn);
-    if (picture.width() > size.width() || picture.height() > size.height()) {
-      picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    if (Exceeds(picture.size(), size)) picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (mode != QIcon::Normal && !picture.isNull()) {
       // Disabled and selected looks as the style makes them of any picture.
       QStyleOption option;
@@ -45,9 +43,7 @@ class WindowPictureEngine : public QIconEngine {
     Drawn* drawn = Best(size);
     if (!drawn) return {};
     const QSize picture = Picture(*drawn).size();
-    return picture.width() > size.width() || picture.height() > size.height()
-               ? picture.scaled(size, Qt::KeepAspectRatio)
-               : picture;
+    return Exceeds(picture, size) ? picture.scaled(size, Qt::KeepAspectRatio) : picture;
   }
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
@@ -70,18 +66,21 @@ class WindowPictureEngine : public QIconEngine {
  private:
   // The picture of the box asked for; else the smallest box that holds the size; else the largest.
   Drawn* Best(const QSize& size) {
-    Drawn* best = nullptr;
-    const auto area = [](const QSize& s) { return qint64(s.width()) * s.height(); };
+    const auto area = [](const Drawn& drawn) { return qint64(drawn.box.width()) * drawn.box.height(); };
+    Drawn* smallestHolding = nullptr;
+    Drawn* largest = nullptr;
     for (Drawn& drawn : drawn_) {
       if (drawn.box == size) return &drawn;
       const bool holds = drawn.box.width() >= size.width() && drawn.box.height() >= size.height();
-      const bool bestHolds = best && best->box.width() >= size.width() && best->box.height() >= size.height();
-      if (!best || (holds && (!bestHolds || area(drawn.box) < area(best->box))) ||
-          (!holds && !bestHolds && area(drawn.box) > area(best->box))) {
-        best = &drawn;
-      }
+      if (holds && (!smallestHolding || area(drawn) < area(*smallestHolding))) smallestHolding = &drawn;
+      if (!largest || area(drawn) > area(*largest)) largest = &drawn;
     }
-    return best;
+    return smallestHolding ? smallestHolding : largest;
+  }
+
+  // A picture larger than the size asked for is fitted into it.
+  static bool Exceeds(const QSize& picture, const QSize& size) {
+    return picture.width() > size.width() || picture.height() > size.height();
   }
 
   static const QPixmap& Picture(Drawn& drawn) {
