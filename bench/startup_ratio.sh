@@ -34,12 +34,14 @@ time_to_window() {
 }
 
 time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel" >/dev/null  # first start fills the home folder
-ostrel=(); minimal=(); ostrel_mapped=(); minimal_mapped=()
+ostrel=(); minimal=(); ostrel_mapped=(); minimal_mapped=(); ostrel_faults=(); minimal_faults=()
 for _ in $(seq "$runs"); do
   ostrel+=("$(time_to_window 'Ostrel\[' "$build/Ostrel28/ostrel")")
   minimal+=("$(time_to_window 'Minimal Window' "$build/bench/minimal_window")")
-  ostrel_mapped+=("$("$build/bench/window_map_time" 'Ostrel[' "$build/Ostrel28/ostrel")")
-  minimal_mapped+=("$("$build/bench/window_map_time" 'Minimal Window' "$build/bench/minimal_window")")
+  read -r time faults < <("$build/bench/window_map_time" --faults 'Ostrel[' "$build/Ostrel28/ostrel")
+  ostrel_mapped+=("$time"); ostrel_faults+=("$faults")
+  read -r time faults < <("$build/bench/window_map_time" --faults 'Minimal Window' "$build/bench/minimal_window")
+  minimal_mapped+=("$time"); minimal_faults+=("$faults")
 done
 report() {
   local o m
@@ -49,3 +51,6 @@ report() {
 }
 report "start-up to first window" "" "${ostrel[@]}" "${minimal[@]}"
 report "start-up to the window's map event" " (finer)" "${ostrel_mapped[@]}" "${minimal_mapped[@]}"
+echo "page faults by the map event, median of $runs: ostrel $(printf '%s\n' "${ostrel_faults[@]}" | median)," \
+  "minimal Qt window $(printf '%s\n' "${minimal_faults[@]}" | median); a first touch of a page costs" \
+  "$("$build/bench/page_touch_cost") µs on this machine"
