@@ -80,6 +80,12 @@ std::map<QString, QByteArray> FilesIn(const QString& folder) {
   return files;
 }
 
+QByteArray NativePathIn(const QString& folder, const QString& name) {
+  const auto files = FilesIn(folder);
+  const auto listed = files.find(name);
+  return QFile::encodeName(folder) + '/' + (listed == files.end() ? QFile::encodeName(name) : listed->second);
+}
+
 QString ToFullWidth(QStringView text) {
   QString result;
   result.reserve(text.size());
@@ -240,12 +246,8 @@ QString FilePanel::PathOf(const QString& entry) const {
 }
 
 QByteArray FilePanel::NativePathOf(const QString& entry) const {
-  const QString path = PathOf(entry);
-  if (path.isEmpty()) return {};
-  const auto files = FilesIn(dataRoot_);
-  const auto listed = files.find(entry);
-  if (listed == files.end()) return QFile::encodeName(path);
-  return QFile::encodeName(dataRoot_) + '/' + listed->second;
+  if (PathOf(entry).isEmpty()) return {};
+  return NativePathIn(dataRoot_, entry);
 }
 
 bool FilePanel::HoldsFile(const QString& entry) const {

@@ -30,6 +30,10 @@ QString ToFullWidth(QStringView text);
 // read as code page 932, as a sheet file copied from a Windows drive is named.
 std::map<QString, QByteArray> FilesIn(const QString& folder);
 
+// The file system's path of the folder's file listed under `name` by FilesIn; for a name not
+// listed, the name itself in the file system's encoding.
+QByteArray NativePathIn(const QString& folder, const QString& name);
+
 // The panel in which sheet files are opened, saved and deleted by name. All sheet files lie
 // directly in the data root; the panel lists that folder and nothing else. This is the whole
 // of the panel's behaviour; its widget only shows this state and passes the user's actions in.

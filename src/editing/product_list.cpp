@@ -1,11 +1,12 @@
 #include "editing/product_list.h"
 
+#include "document/file_panel.h"
 #include "document/sheet_editing.h"
 #include "document/tag_sheet.h"
 #include "shell/cp932.h"
 #include "shell/text_file.h"
 
-#include <QDir>
+#include <algorithm>
 
 namespace ostrel {
 namespace {
@@ -26,7 +27,9 @@ QString NextLine(const QString& text, qsizetype& start) {
 Product ReadProductFile(const QString& folder, const QString& entry) {
   Product product;
   product.name = entry.mid(3);
-  const auto bytes = ReadFileBytes(folder + u'/' + entry, kMaxProductFileBytes);
+  // Opened by the name's own bytes: a product file copied from a Windows drive is named in
+  // code page 932.
+  const auto bytes = ReadFileBytes(NativePathIn(folder, entry), kMaxProductFileBytes);
   if (!bytes) return product;
   const QString text = DecodeCp932(*bytes);
   qsizetype start = 0;
@@ -45,7 +48,12 @@ std::optional<int> ProductNumberPosition(const QString& text) {
 
 void ProductList::PointAt(const QString& folder) {
   folder_ = folder;
-  entries_ = QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  entries_.clear();
+  for (const auto& [name, bytes] : FilesIn(folder)) {
+    if (!name.startsWith(u'.')) entries_ << name;  // hidden files stay out of the list
+  }
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
   offered_ = true;
   selected_ = -1;
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace ostrel::testing {
@@ -126,6 +128,29 @@ TEST_F(ProductListTest, ProductNumberAndEnterImportThenMoveToFieldThree) {
   editor_.CommitEditorText(QStringLiteral("0.5"));
   editor_.AdvanceField();
   EXPECT_EQ(sheet_.tags[5].text(FieldKind::ProductName), QStringLiteral("商品000"));
+}
+
+// Product files copied from a Windows drive keep names in code page 932: they are listed in
+// their place under the names they show and imported from their own bytes, so that the numbers
+// of the entries behind them stay right. Hidden files are not listed.
+TEST_F(ProductListTest, NamesInCodePage932AreListedAndImported) {
+  const QByteArray windowsName = EncodeCp932(u"005みかん");
+  const QByteArray path = QFile::encodeName(folder_) + '/' + windowsName;
+  FILE* written = std::fopen(path.constData(), "wb");
+  ASSERT_NE(written, nullptr);
+  const QByteArray content = EncodeCp932(u"98円\r\n愛媛県産\r\n");
+  std::fwrite(content.constData(), 1, content.size(), written);
+  std::fclose(written);
+  Put(QStringLiteral(".hidden"), "1\r\n");
+
+  products_.PointAt(folder_);
+  ASSERT_EQ(products_.entries().size(), 15);
+  EXPECT_EQ(products_.entries()[5], QStringLiteral("005みかん"));
+  EXPECT_EQ(products_.entries()[6], QStringLiteral("005商品005"));
+  EXPECT_EQ(products_.entries()[13], QStringLiteral("012りんご"));
+  editor_.SelectField(2, FieldKind::Price);
+  products_.ChooseEntry(5);
+  EXPECT_EQ(Texts(2), (std::array<QString, 6>{"", "みかん", "", "", "", "98円"}));
 }
 
 TEST_F(ProductListTest, ListNotOfferedImportsNothing) {
