@@ -43,15 +43,23 @@ QByteArray BuiltInFormatOf(QIODevice& file) {
   return {};
 }
 
+// The format of a picture file, from what it holds: only the formats the program reads. Any
+// other (an SVG drawing among them, which would itself open the files it names) is none.
+QByteArray PictureFormatOf(QIODevice& file) {
+  if (QByteArray builtIn = BuiltInFormatOf(file); !builtIn.isEmpty()) return builtIn;
+  const QByteArray found = QImageReader::imageFormat(&file);
+  return found == "jpeg" || found == "gif" || found == "ico" ? found : QByteArray();
+}
+
 }  // namespace
 
 std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon) {
   const auto file = OpenRegularFile(path);
   if (!file) return std::nullopt;
-  const QByteArray builtInFormat = BuiltInFormatOf(*file);
-  QImageReader reader(file.get(), builtInFormat);
-  reader.setAutoDetectImageFormat(builtInFormat.isEmpty());
-  reader.setDecideFormatFromContent(builtInFormat.isEmpty());
+  const QByteArray format = PictureFormatOf(*file);
+  if (format.isEmpty()) return std::nullopt;
+  QImageReader reader(file.get(), format);
+  reader.setAutoDetectImageFormat(false);
   QImage picture;
   if (smallIcon && reader.format() == "ico") {
     picture = SmallIconFrom(reader);

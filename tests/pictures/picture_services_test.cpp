@@ -296,6 +296,10 @@ TEST_F(PictureServicesTest, MissingOrDamagedFileGivesNoPicture) {
       WriteBytes(QStringLiteral("header_only.png"), png.left(40)),
       WriteBytes(QStringLiteral("bmp_header_only.bmp"), QByteArray("BM\x3e\0\0\0\0\0\0\0\x36\0\0\0", 14)),
       WriteBytes(QStringLiteral("cut.ico"), icoHead),
+      // A drawing, not a picture: read as one it could make the reader open any file it names.
+      WriteBytes(QStringLiteral("drawing.gif"),
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                 "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>"),
   };
   for (const QString& path : paths) {
     for (const bool smallIcon : {false, true}) {
