@@ -135,8 +135,9 @@ bool ImportPictureFile(const QString& path, const PictureImport& import) {
     }
     // The surface is kept as a BMP beside the settings; the canvas is made from the surface
     // itself, which is what that file holds, so a settings folder that cannot be written
-    // costs nothing.
-    WriteBmpFile(*surface, PngIntermediatePath(import.settingsFolder, path));
+    // costs nothing. A PNG dropped from the settings folder itself is not written over.
+    const QString intermediate = PngIntermediatePath(import.settingsFolder, path);
+    if (QFileInfo(intermediate) != QFileInfo(path)) WriteBmpFile(*surface, intermediate);
     canvas = FitToHeaderStrip(*surface);
   } else {
     canvas = FitToHeaderStrip(path);

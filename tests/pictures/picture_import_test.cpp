@@ -333,6 +333,24 @@ TEST_F(PictureImportTest, PngRouteKeepsTheSurfaceAsABmpUnderTheDroppedName) {
   EXPECT_EQ(sheet_.headerPictureName, QStringLiteral("002.bmp"));
 }
 
+// The BMP kept under the dropped name never replaces the dropped file itself, reached by its
+// own path or through a link.
+TEST_F(PictureImportTest, PngDroppedFromTheSettingsFolderStaysAsItIs) {
+  ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+  const QString own = WritePicture(QStringLiteral("config/Ostrel28/own.png"), PatternPicture(6, 4), "PNG");
+  ASSERT_TRUE(QFile::link(own, SettingsFolder() + QStringLiteral("/linked.png")));
+  QFile file(own);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  ASSERT_TRUE(Import(own));
+  ASSERT_TRUE(Import(SettingsFolder() + QStringLiteral("/linked.png")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(sheet_.headerPictureName, QStringLiteral("002.bmp"));
+}
+
 TEST_F(PictureImportTest, PngThatCannotBeDrawnIsReportedAndChangesNothing) {
   PutNumbers(1, 2);
   QImage picture = PatternPicture(8, 8);
