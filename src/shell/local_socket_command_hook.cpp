@@ -14,6 +14,10 @@ namespace {
 // How long a sender may take to send its command.
 constexpr int kSendMilliseconds = 5000;
 
+// Senders connected at once; any more are turned away at once, so that a burst of connections
+// cannot use up the window's file handles (the server would then stop listening for good).
+constexpr int kMaxOpenConnections = 16;
+
 // True when a program already answers on the socket: this one then leaves it alone.
 bool Answered(const QString& path) {
   QLocalSocket probe;
@@ -53,6 +57,13 @@ QString LocalSocketCommandHook::socketPath() const {
 
 void LocalSocketCommandHook::Accept() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    if (openConnections_ >= kMaxOpenConnections) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    ++openConnections_;
+    QObject::connect(socket, &QObject::destroyed, &server_, [this] { --openConnections_; });
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Read(socket); });
     QTimer::singleShot(kSendMilliseconds, socket, [socket] { socket->abort(); });

@@ -11,7 +11,7 @@ namespace ostrel {
 
 // The window hook on a local socket in a folder of the user's own (see command_socket.h). Each
 // connection may send one command of at most kMaxCommandBytes within a few seconds; anything
-// else is cut off. Nothing here waits for a sender.
+// else is cut off, and only a few senders are taken at once. Nothing here waits for a sender.
 class LocalSocketCommandHook : public CommandHook {
  public:
   explicit LocalSocketCommandHook(QString programFolderName);
@@ -28,6 +28,7 @@ class LocalSocketCommandHook : public CommandHook {
 
   QString programFolderName_;
   QLocalServer server_;
+  int openConnections_ = 0;
 };
 
 }  // namespace ostrel

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace ostrel::testing {
@@ -88,6 +92,30 @@ TEST_F(CommandHookTest, OversizedSlowAndBrokenMessagesAreCutOff) {
   // The program goes on taking commands.
   EXPECT_EQ(Send(FrameCommand(QByteArray(kMaxCommandBytes, '1')), path), QByteArray(1, kCommandDone));
   EXPECT_EQ(received_.size(), 1);
+}
+
+// Connections that send nothing are taken only a few at a time: a burst of them cannot use up
+// the program's file handles, and once they are gone the hook still listens and answers.
+TEST_F(CommandHookTest, ABurstOfSilentConnectionsLeavesTheHookListening) {
+  hook_.Install();
+  const QString path = hook_.socketPath();
+  std::vector<std::unique_ptr<QLocalSocket>> silent;
+  for (int i = 0; i < 40; ++i) {  // connected, not yet taken: no events are processed meanwhile
+    silent.push_back(std::make_unique<QLocalSocket>());
+    silent.back()->connectToServer(path);
+    ASSERT_TRUE(silent.back()->waitForConnected(1000));
+  }
+  // Handles for the hook to take some of them, not all.
+  rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit tight = before;
+  tight.rlim_cur = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() + 24;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  QTest::qWait(100);
+  silent.clear();
+  QTest::qWait(50);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(Send(FrameCommand("123_1"), path), QByteArray(1, kCommandDone));
 }
 
 TEST_F(CommandHookTest, ASecondProgramLeavesTheFirstOneItsSocket) {
