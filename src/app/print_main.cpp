@@ -18,11 +18,13 @@
 #include "shell/text_file.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cmath>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +62,16 @@ std::optional<double> Number(const QString& text) {
   bool ok = false;
   const double value = text.toDouble(&ok);
   return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The command line's own bytes for an argument Qt gives as text: a file name that is no text in
+// the locale's encoding (a tag file copied from a Windows drive is named in code page 932)
+// cannot be made again from its text. The last argument that reads as `text` is taken.
+QByteArray ArgumentBytes(int argc, char* argv[], const QString& text) {
+  for (int i = argc - 1; i > 0; --i) {
+    if (QString::fromLocal8Bit(argv[i]) == text) return argv[i];
+  }
+  return QFile::encodeName(text);
 }
 
 }  // namespace
@@ -121,12 +133,15 @@ int main(int argc, char* argv[]) {
   DesktopSystemServices system;
   const QString dataRoot = ResolveDataParentFolder(system.DriveRoot()) + QStringLiteral("Ostrel_Data");
   const HeaderLibrary library(HeaderLibrary::FolderIn(dataRoot));
-  if (!QFileInfo(files[0]).isFile()) return Fail(QStringLiteral("no such file: ") + files[0], 1);
+  const QByteArray tagFile = ArgumentBytes(argc, argv, files[0]);
+  struct stat status {};
+  if (::stat(tagFile.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    return Fail(QStringLiteral("no such file: ") + files[0], 1);
   TagSheet sheet;
   ScreenTextMeasure measure;
   SheetEditor editor(sheet, measure);
   ConsolePrompter prompter;
-  if (!LoadSheetFile(files[0], sheet, library, prompter, editor)) return 1;
+  if (!LoadSheetFile(tagFile, sheet, library, prompter, editor)) return 1;
   sheet.currentTag = static_cast<int>(*tag);
 
   const PrintOptions options{Margins{static_cast<float>(*left), static_cast<float>(*top)}, parser.isSet(frameOption),

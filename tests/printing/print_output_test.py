@@ -409,6 +409,18 @@ def library_cases(printer, fixture):
               "%s loaded %s" % (" ".join(args[:1]), loaded or "none of the printing libraries"))
 
 
+def windows_name_case(printer, fixture, home):
+    """A tag file copied from a Windows drive keeps its name in code page 932: it is opened by
+    the bytes it was given on the command line."""
+    print("a file named in code page 932")
+    named = os.path.join(home.encode(), "\u3042\u3044.tag".encode("cp932"))
+    shutil.copyfile(fixture, named)
+    pdf = os.path.join(home, "windows_name.pdf")
+    result = subprocess.run([printer.program, "--pdf", pdf, named], env=printer.env, capture_output=True)
+    check(result.returncode == 0 and os.path.exists(pdf),
+          "code page 932 name: exit status %d: %r" % (result.returncode, result.stderr))
+
+
 def error_cases(printer, fixture, home):
     print("errors")
     truncated = os.path.join(home, "truncated.tag")
@@ -477,6 +489,7 @@ def main(program, cups_dir, fixture):
         card_case(printer, sheet, fixture, 3, 0, 0, "#FFD080", queue="Ostrel-Border-Card", corner=(2, 3),
                   area=(TAG_WIDTH - 4, TAG_HEIGHT - 5))
         library_cases(printer, fixture)
+        windows_name_case(printer, fixture, home)
         error_cases(printer, fixture, home)
     finally:
         shutil.rmtree(home, ignore_errors=True)
