@@ -100,7 +100,15 @@ QString FormatNumber(double value, bool zeroBeforePoint) {
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 
 void TextFileWriter::WriteTextLine(QStringView text) {
-  bytes_ += EncodeCp932(text);
+  // Read back as a value, a text with a comma, or one that begins with a blank or a double
+  // quote, would come back cut or changed; such a name would be lost from the file. In double
+  // quotes it comes back whole, unless it holds a double quote itself.
+  const bool readsBackPlain = !text.contains(u',') && !text.startsWith(u' ') && !text.startsWith(u'"');
+  if (readsBackPlain || text.contains(u'"')) {
+    bytes_ += EncodeCp932(text);
+  } else {
+    bytes_ += '"' + EncodeCp932(text) + '"';
+  }
   bytes_ += "\r\n";
 }
 

@@ -28,7 +28,9 @@ double RoundHalfEven(double value);
 // every line, no byte-order mark.
 class TextFileWriter {
  public:
-  // A text, without quotes; a character code page 932 cannot hold becomes "?".
+  // A text, without quotes; a character code page 932 cannot hold becomes "?". Only a text that
+  // would not read back as itself (a comma, a blank or a double quote at its start) and holds
+  // no double quote is written in double quotes.
   void WriteTextLine(QStringView text);
   // A text given as a literal (u"..."), which would otherwise be taken for a truth value.
   void WriteTextLine(const char16_t* text) { WriteTextLine(QStringView(text)); }

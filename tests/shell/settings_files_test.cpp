@@ -36,6 +36,25 @@ TEST(SettingsFileTest, NineCp932LinesByteForByte) {
   EXPECT_EQ(ContentOf(path), QByteArray("\r\n**Nothing**\r\n 0 \r\n 0 \r\n\r\n\r\n\r\n\r\n\r\n"));
 }
 
+// A picture or printer name with a comma or a leading blank comes back whole, and the margins
+// behind it stay where they were.
+TEST(SettingsFileTest, NamesWithCommasOrLeadingBlanksComeBackWhole) {
+  TempFolder folder;
+  for (const QString& name : {QStringLiteral("a,b.png"), QStringLiteral(" logo.png")}) {
+    const QString path = folder.Path("ostrel.ini");
+    ASSERT_TRUE(WriteSettingsFile(path, name, QStringLiteral("3"), QStringLiteral("7")));
+    const auto settings = ReadSettingsFile(path);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->headerPictureName, name);
+    EXPECT_EQ(settings->leftMarginText, QStringLiteral("3"));
+    EXPECT_EQ(settings->topMarginText, QStringLiteral("7"));
+
+    const QString printerFile = PrinterNameFilePath(folder.Path(), QStringLiteral("Ostrel"));
+    ASSERT_TRUE(WritePrinterNameFile(printerFile, name));
+    EXPECT_EQ(ReadPrinterNameFile(printerFile), name);
+  }
+}
+
 struct MarginCase {
   const char* boxText;  // what the margin box holds
   const char* line;     // the settings file's line, without CR LF

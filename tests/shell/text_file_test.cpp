@@ -190,6 +190,24 @@ TEST(WriteTextLineTest, TextsTruthsAndEmptyLinesMakeOneCp932File) {
                                        "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E\r\n"));
 }
 
+// A name read back as a value must come back whole: a picture, font or printer name with a
+// comma or a leading blank is quoted; any other text is written as it is.
+TEST(WriteTextLineTest, TextsThatWouldNotReadBackAreQuoted) {
+  const std::pair<const char16_t*, const char*> rows[] = {
+      {u"a,b.bmp", "\"a,b.bmp\""}, {u" lead.png", "\" lead.png\""}, {u"   ", "\"   \""},
+      {u"\"quoted", "\"quoted"},  // holds a double quote: no way to write it whole
+      {u"trailing ", "trailing "}, {u"plain.bmp", "plain.bmp"},
+  };
+  for (const auto& [text, written] : rows) {
+    TextFileWriter writer;
+    writer.WriteTextLine(text);
+    EXPECT_EQ(writer.bytes(), QByteArray(written) + "\r\n");
+    if (!QStringView(text).contains(u'"')) {
+      EXPECT_EQ(TextFileReader(writer.bytes()).ReadFieldValue(), QString::fromUtf16(text));
+    }
+  }
+}
+
 TEST(WriteTextLineTest, CharactersOutsideCp932BecomeOneQuestionMarkEach) {
   TextFileWriter writer;
   writer.WriteTextLine(QString::fromUtf8("a€b¦¦c😀d한"));
