@@ -92,6 +92,17 @@ try:
     if send("123_1").returncode != 0 or entries()[-1] != "007.bmp":
         fail("the same command again did not make 007.bmp: %s" % entries())
 
+    step("programs the window starts inherit none of its file handles")
+    # Started with only 0, 1 and 2, the window must open every other handle close-on-exec: a
+    # sibling it starts could otherwise write to its termination pipe and close it.
+    fds = os.path.join("/proc", str(session.app.pid), "fdinfo")
+    for fd in sorted(int(name) for name in os.listdir(fds) if int(name) > 2):
+        with open(os.path.join(fds, str(fd))) as info:
+            flags = int(next(line.split()[1] for line in info if line.startswith("flags:")), 8)
+        if not flags & os.O_CLOEXEC:
+            fail("handle %d (%s) is passed on to started programs"
+                 % (fd, os.readlink(os.path.join("/proc", str(session.app.pid), "fd", str(fd)))))
+
     step("a command while the new-sheet question is open is handled, and the question stays")
     click(session.twips(360, 600))
     wait_for("no new-sheet question", lambda: visible_window("^新規作成$"))
