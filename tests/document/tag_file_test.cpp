@@ -329,43 +329,30 @@ TEST_F(TagFileTest, FullSheetFileLoadsEveryValue) {
   }
 }
 
+// A saved sheet opens again unchanged, also one whose header picture and font names hold a
+// comma, which must not shift the values behind them.
 TEST_F(TagFileTest, SavedSheetLoadsBackUnchanged) {
-  const TagSheet original = FullSheet();
-  const QString path = RootPath(QStringLiteral("往復.tag"));
-  ASSERT_TRUE(SaveSheetFile(path, original, library_, prompter_));
-  TagSheet sheet;
-  RecordingSheetEditing editing(&sheet);
-  ResetSheet(sheet, editing);
-
-  ASSERT_TRUE(LoadSheetFile(path, sheet, library_, prompter_, editing));
-
-  for (int t = 0; t < kTagCount; ++t) EXPECT_EQ(sheet.tags[t].texts, original.tags[t].texts) << "tag " << t;
-  EXPECT_EQ(sheet.styles, original.styles);
-  EXPECT_EQ(sheet.headerPictureName, original.headerPictureName);
-  EXPECT_TRUE(SamePixels(sheet.headerPicture, original.headerPicture));
-  EXPECT_TRUE(prompter_.asked.empty());
-}
-
-// A header picture or font name with a comma does not shift the values behind it: the saved
-// sheet opens again whole.
-TEST_F(TagFileTest, NamesWithACommaOpenAgain) {
-  TagSheet original = FullSheet();
+  TagSheet withCommas = FullSheet();
   const QImage picture = PatternPicture(20, 4, 3);
-  ASSERT_TRUE(picture.save(LibraryPath(QStringLiteral("a,b.bmp")), "BMP"));
-  original.SetHeaderPicture(QStringLiteral("a,b.bmp"), picture);
-  original.styles[0].fontName = QStringLiteral("Font, Bold");
-  const QString path = RootPath(QStringLiteral("comma.tag"));
-  ASSERT_TRUE(SaveSheetFile(path, original, library_, prompter_));
-  TagSheet sheet;
-  RecordingSheetEditing editing(&sheet);
-  ResetSheet(sheet, editing);
+  PutInLibrary(QStringLiteral("a,b.bmp"), picture);
+  withCommas.SetHeaderPicture(QStringLiteral("a,b.bmp"), picture);
+  withCommas.styles[0].fontName = QStringLiteral("Font, Bold");
+  for (const TagSheet& original : {FullSheet(), withCommas}) {
+    SCOPED_TRACE(original.headerPictureName.toStdString());
+    const QString path = RootPath(QStringLiteral("往復.tag"));
+    ASSERT_TRUE(SaveSheetFile(path, original, library_, prompter_));
+    TagSheet sheet;
+    RecordingSheetEditing editing(&sheet);
+    ResetSheet(sheet, editing);
 
-  ASSERT_TRUE(LoadSheetFile(path, sheet, library_, prompter_, editing));
+    ASSERT_TRUE(LoadSheetFile(path, sheet, library_, prompter_, editing));
 
-  EXPECT_EQ(sheet.headerPictureName, QStringLiteral("a,b.bmp"));
-  EXPECT_EQ(sheet.styles, original.styles);
-  for (int t = 0; t < kTagCount; ++t) EXPECT_EQ(sheet.tags[t].texts, original.tags[t].texts) << "tag " << t;
-  EXPECT_TRUE(prompter_.asked.empty());
+    for (int t = 0; t < kTagCount; ++t) EXPECT_EQ(sheet.tags[t].texts, original.tags[t].texts) << "tag " << t;
+    EXPECT_EQ(sheet.styles, original.styles);
+    EXPECT_EQ(sheet.headerPictureName, original.headerPictureName);
+    EXPECT_TRUE(SamePixels(sheet.headerPicture, original.headerPicture));
+    EXPECT_TRUE(prompter_.asked.empty());
+  }
 }
 
 TEST_F(TagFileTest, FileFromAnotherWriterFollowingTheSameRulesLoads) {
