@@ -59,8 +59,6 @@ QString DecodeFileName(const QByteArray& bytes) {
   return windows.contains(QChar::ReplacementCharacter) ? text : windows;
 }
 
-bool IsHidden(const QString& name) { return name.startsWith(u'.'); }
-
 }  // namespace
 
 std::map<QString, QByteArray> FilesIn(const QString& folder) {
@@ -79,6 +77,8 @@ std::map<QString, QByteArray> FilesIn(const QString& folder) {
   ::closedir(directory);
   return files;
 }
+
+bool IsHidden(const QString& name) { return name.startsWith(u'.'); }
 
 QByteArray NativePathIn(const QString& folder, const QString& name) {
   const auto files = FilesIn(folder);

@@ -30,6 +30,9 @@ QString ToFullWidth(QStringView text);
 // read as code page 932, as a sheet file copied from a Windows drive is named.
 std::map<QString, QByteArray> FilesIn(const QString& folder);
 
+// A hidden file's name: one that begins with a dot. Lists leave such files out.
+bool IsHidden(const QString& name);
+
 // The file system's path of the folder's file listed under `name` by FilesIn; for a name not
 // listed, the name itself in the file system's encoding.
 QByteArray NativePathIn(const QString& folder, const QString& name);

@@ -50,7 +50,7 @@ void ProductList::PointAt(const QString& folder) {
   folder_ = folder;
   entries_.clear();
   for (const auto& [name, bytes] : FilesIn(folder)) {
-    if (!name.startsWith(u'.')) entries_ << name;  // hidden files stay out of the list
+    if (!IsHidden(name)) entries_ << name;
   }
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
