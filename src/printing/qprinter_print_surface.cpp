@@ -6,7 +6,10 @@ QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PaperReso
     : PagedPrintSurface(std::make_unique<QPrinter>(QPrinter::HighResolution), std::move(paperFor)),
       printer_(static_cast<QPrinter&>(Device())) {
   printer_.setPrinterName(printerName);
-  if (!printer_.isValid()) Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
+  // For a name it does not know (a printer taken away since it was chosen), Qt keeps the printer
+  // it had, its default one: the job must not go there.
+  if (!printer_.isValid() || printer_.printerName() != printerName)
+    Fail(QStringLiteral("プリンタ「%1」が見つかりません").arg(printerName));
   // Qt offsets the painter by the printable area it knows, which is the upright paper's whatever
   // the orientation; the surface places everything from the page's own corner instead.
   printer_.setFullPage(true);

@@ -199,6 +199,28 @@ TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOn
   EXPECT_NEAR(std::max(page.width(), page.height()), 91.0, 0.05);
 }
 
+// A printer taken away after it was chosen gets nothing, and no other printer does either: for a
+// name it does not know, Qt keeps its default printer.
+TEST(CupsPrinterServiceTest, APrinterThatIsGonePrintsNothingAnywhere) {
+  CupsPrinterService service;
+  const auto jobCount = [] {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(count, jobs);
+    return count;
+  };
+  const int jobsBefore = jobCount();
+  QPrinterPrintSurface surface(QStringLiteral("Ostrel-Gone"), [&](PaperCode code) { return service.PaperFor(code); });
+  surface.SetOrientation(Orientation::Portrait);
+  surface.SetUnitsMillimetres();
+  surface.SetFont(kWindowFontName, 20, false, false, false);
+  surface.MoveTo(5, 10);
+  surface.DrawText(QStringLiteral("どこにも"));
+  EXPECT_FALSE(surface.EndDocument());
+  EXPECT_EQ(surface.error(), QStringLiteral("プリンタ「Ostrel-Gone」が見つかりません"));
+  EXPECT_EQ(jobCount(), jobsBefore) << "a job was sent";
+}
+
 // The card paper is the later of the driver's two 55 x 91 mm cards, printed as the driver names
 // it and with its unprintable strips; and the print takes it as it was when the printer was
 // chosen, even after the printer's papers changed.
