@@ -1,7 +1,9 @@
 #include "printing/paged_print_surface.h"
 
 #include "document/colour.h"
+#include "shell/text_file.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 
@@ -18,16 +20,31 @@ QMarginsF MarginsOnPage(const QMarginsF& upright, Orientation orientation, bool 
   return {upright.bottom(), upright.left(), upright.top(), upright.right()};
 }
 
+class PdfFileSurface : public PagedPrintSurface {
+ public:
+  PdfFileSurface(QString path, std::unique_ptr<QPdfWriter> writer, const QBuffer& document, PaperResolver paperFor)
+      : PagedPrintSurface(std::move(writer), std::move(paperFor)), path_(std::move(path)), document_(document) {}
+
+ private:
+  bool FinishDocument() override { return WriteFileAtomically(path_, document_.data()); }
+
+  QString path_;
+  const QBuffer& document_;  // owned by the writer underneath
+};
+
 }  // namespace
 
 PagedPrintSurface::PagedPrintSurface(std::unique_ptr<QPagedPaintDevice> device, PaperResolver paperFor)
     : device_(std::move(device)), paperFor_(std::move(paperFor)) {}
 
 std::unique_ptr<PagedPrintSurface> PagedPrintSurface::ForPdfFile(const QString& path, PaperResolver paperFor) {
-  auto writer = std::make_unique<QPdfWriter>(path);
+  auto* document = new QBuffer;
+  document->open(QIODevice::WriteOnly);
+  auto writer = std::make_unique<QPdfWriter>(document);
+  document->setParent(writer.get());
   // A PDF page has no unprintable border.
   writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  return std::unique_ptr<PagedPrintSurface>(new PagedPrintSurface(std::move(writer), std::move(paperFor)));
+  return std::make_unique<PdfFileSurface>(path, std::move(writer), *document, std::move(paperFor));
 }
 
 void PagedPrintSurface::Fail(const QString& why) {
@@ -140,7 +157,7 @@ void PagedPrintSurface::FillBox(double x1, double y1, double x2, double y2, Colo
 
 bool PagedPrintSurface::EndDocument() {
   if (!Begin()) return false;
-  if (!painter_.end() || DeviceFailed()) Fail(QStringLiteral("印刷できませんでした"));
+  if (!painter_.end() || !FinishDocument()) Fail(QStringLiteral("印刷できませんでした"));
   transparentText_ = false;
   return error_.isEmpty();
 }

@@ -38,7 +38,9 @@ class PagedPrintSurface : public PrintSurface {
  public:
   using PaperResolver = std::function<PrintPaper(PaperCode)>;
 
-  // Writes a PDF file.
+  // Writes a PDF file once the document is ended, whole or not at all: the file is made in
+  // memory and put in place as the program replaces every file, so that a full disk is
+  // reported, and a folder or FIFO of that name is never written into or waited on.
   static std::unique_ptr<PagedPrintSurface> ForPdfFile(const QString& path, PaperResolver paperFor);
 
   void SetPaper(PaperCode code) override;
@@ -60,9 +62,9 @@ class PagedPrintSurface : public PrintSurface {
 
  protected:
   PagedPrintSurface(std::unique_ptr<QPagedPaintDevice> device, PaperResolver paperFor);
-  // Whether the device failed the document once it was ended; a PDF file's failure shows in
-  // ending the painter alone.
-  virtual bool DeviceFailed() const { return false; }
+  // Called once the painter has ended the document: puts it where it goes, false when the
+  // device failed it.
+  virtual bool FinishDocument() = 0;
   void Fail(const QString& why);
   QPagedPaintDevice& Device() { return *device_; }
 

@@ -6,12 +6,19 @@
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace ostrel {
 namespace {
@@ -161,6 +168,48 @@ TEST_F(PdfSurfaceTest, UnknownPaperIsReportedAndNothingIsWritten) {
   EXPECT_FALSE(surface->EndDocument());
   EXPECT_FALSE(surface->error().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// A PDF that cannot be written whole is reported and leaves what was there: a full disk (here
+// a file size limit) leaves the old file, and a FIFO or a folder of that name is neither
+// waited on nor written into.
+TEST_F(PdfSurfaceTest, APdfThatCannotBeWrittenWholeIsReported) {
+  const QString old = folder.filePath(QStringLiteral("old.pdf"));
+  QFile file(old);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("old");
+  file.close();
+  const QString fifo = folder.filePath(QStringLiteral("fifo.pdf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString inTheWay = folder.filePath(QStringLiteral("folder.pdf"));
+  ASSERT_TRUE(QDir().mkdir(inTheWay));
+
+  rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto ignoreSize = std::signal(SIGXFSZ, SIG_IGN);
+  for (const QString& path : {old, fifo, inTheWay}) {
+    SCOPED_TRACE(path.toStdString());
+    auto surface = QPrinterPrintSurface::ForPdfFile(path, A4Only);
+    surface->SetPaper(kPaperA4);
+    surface->SetUnitsMillimetres();
+    surface->SetFont(QStringLiteral("ＭＳ Ｐゴシック"), 40, false, false, false);
+    surface->DrawText(QStringLiteral("価格"));
+    rlimit tiny = before;
+    tiny.rlim_cur = 100;  // bytes: far less than any PDF page
+    if (path == old) {
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    EXPECT_FALSE(surface->EndDocument());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_EQ(surface->error(), QStringLiteral("印刷できませんでした"));
+  }
+  std::signal(SIGXFSZ, ignoreSize);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("old"));
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_TRUE(QFileInfo(inTheWay).isDir());
 }
 
 // The print buttons' path with the margin texts as a damaged settings file left them: a margin
