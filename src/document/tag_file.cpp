@@ -109,7 +109,13 @@ bool SaveSheetFile(const QString& path, const TagSheet& sheet, const HeaderLibra
       !library.Holds(sheet.headerPictureName)) {
     WriteBmpFile(sheet.headerPicture, library.PathOf(sheet.headerPictureName));
   }
-  if (WriteFileAtomically(path, WriteSheetFileBytes(sheet))) return true;
+  const QByteArray bytes = WriteSheetFileBytes(sheet);
+  // A file the program would refuse to open again is not written: the sheet stays as it is.
+  if (bytes.size() > kMaxTagFileBytes) {
+    prompter.Ask(Notice(kSheetTooLarge, kSaveTitle, MessageIcon::Error));
+    return false;
+  }
+  if (WriteFileAtomically(path, bytes)) return true;
   prompter.Ask(Notice(QStringLiteral("ファイルを保存できませんでした。\r\n書き込みが禁止されているか、ディスクに空きがありません。"),
                       kSaveTitle, MessageIcon::Error));
   return false;

@@ -567,6 +567,20 @@ TEST_F(TagFileTest, ColoursRoundHalvesToEven) {
 }
 
 // A tag file is about a kilobyte: one of up to 1 MiB opens, a larger one is refused at once.
+// A sheet whose file would be too large to open again (a huge text pasted into a field) is not
+// saved: the old file stays, and the sheet can still be made smaller and saved.
+TEST_F(TagFileTest, SheetTooLargeToOpenAgainIsNotSaved) {
+  const QString path = RootPath(QStringLiteral("大きい.tag"));
+  TagSheet sheet = FullSheet();
+  ASSERT_TRUE(SaveSheetFile(path, sheet, library_, prompter_));
+  const QByteArray saved = ReadWholeFile(path);
+  sheet.tags[4].text(FieldKind::ProductName) = QString(600000, QChar(u'あ'));
+
+  EXPECT_FALSE(SaveSheetFile(path, sheet, library_, prompter_));
+  EXPECT_EQ(prompter_.texts(), QStringList{kSheetTooLarge});
+  EXPECT_EQ(ReadWholeFile(path), saved);
+}
+
 TEST_F(TagFileTest, TagFilesLargerThanOneMebibyteAreRefused) {
   ASSERT_EQ(kMaxTagFileBytes, 1024 * 1024);
   const QByteArray full = Fixture("full_sheet.tag");
