@@ -20,6 +20,7 @@ QMarginsF MarginsOnPage(const QMarginsF& upright, Orientation orientation, bool 
   return {upright.bottom(), upright.left(), upright.top(), upright.right()};
 }
 
+// A PDF file: the writer fills a buffer, and the file is written once the document is ended.
 class PdfFileSurface : public PagedPrintSurface {
  public:
   PdfFileSurface(QString path, std::unique_ptr<QPdfWriter> writer, const QBuffer& document, PaperResolver paperFor)
