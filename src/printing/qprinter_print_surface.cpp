@@ -1,5 +1,7 @@
 #include "printing/qprinter_print_surface.h"
 
+#include <cups/cups.h>
+
 namespace ostrel {
 
 QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PaperResolver paperFor)
@@ -13,6 +15,13 @@ QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PaperReso
   // Qt offsets the painter by the printable area it knows, which is the upright paper's whatever
   // the orientation; the surface places everything from the page's own corner instead.
   printer_.setFullPage(true);
+}
+
+bool QPrinterPrintSurface::FinishDocument() {
+  if (printer_.printerState() == QPrinter::Error) return false;
+  // Qt hands the job to CUPS on this thread as the document ends, but does not tell when the
+  // printer refused it (one that rejects jobs): libcups' last answer here does.
+  return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 }  // namespace ostrel

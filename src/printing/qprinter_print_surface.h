@@ -13,7 +13,7 @@ class QPrinterPrintSurface : public PagedPrintSurface {
   QPrinterPrintSurface(const QString& printerName, PaperResolver paperFor);
 
  private:
-  bool FinishDocument() override { return printer_.printerState() != QPrinter::Error; }
+  bool FinishDocument() override;
 
   QPrinter& printer_;  // the device, owned by the surface underneath
 };

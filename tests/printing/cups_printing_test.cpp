@@ -221,6 +221,27 @@ TEST(CupsPrinterServiceTest, APrinterThatIsGonePrintsNothingAnywhere) {
   EXPECT_EQ(jobCount(), jobsBefore) << "a job was sent";
 }
 
+// A printer that rejects jobs is reported, not taken for printed.
+TEST(CupsPrinterServiceTest, APrinterThatRejectsJobsIsReported) {
+  const auto admin = [](const char* tool) {
+    return QProcess::execute(QStringLiteral("/usr/sbin/") + QLatin1String(tool), {kA4Queue}) == 0;
+  };
+  ASSERT_TRUE(admin("cupsreject"));
+  struct Accept {
+    std::function<bool(const char*)> admin;
+    ~Accept() { admin("cupsaccept"); }
+  } acceptAgain{admin};
+  CupsPrinterService service;
+  QPrinterPrintSurface surface(kA4Queue, [&](PaperCode code) { return service.PaperFor(code); });
+  surface.SetPaper(kPaperA4);
+  surface.SetUnitsMillimetres();
+  surface.SetFont(kWindowFontName, 20, false, false, false);
+  surface.MoveTo(5, 10);
+  surface.DrawText(QStringLiteral("断られる"));
+  EXPECT_FALSE(surface.EndDocument());
+  EXPECT_EQ(surface.error(), QStringLiteral("印刷できませんでした"));
+}
+
 // The card paper is the later of the driver's two 55 x 91 mm cards, printed as the driver names
 // it and with its unprintable strips; and the print takes it as it was when the printer was
 // chosen, even after the printer's papers changed.
