@@ -199,6 +199,18 @@ TEST(CupsPrinterServiceTest, SelectingTheCardQueueFindsTheCardAndItsCodePrintsOn
   EXPECT_NEAR(std::max(page.width(), page.height()), 91.0, 0.05);
 }
 
+// One line of text on A4 to the named printer: whether the print went, and why not.
+std::pair<bool, QString> PrintOneLine(CupsPrinterService& service, const QString& printer, const QString& text) {
+  QPrinterPrintSurface surface(printer, [&](PaperCode code) { return service.PaperFor(code); });
+  surface.SetPaper(kPaperA4);
+  surface.SetUnitsMillimetres();
+  surface.SetFont(kWindowFontName, 20, false, false, false);
+  surface.MoveTo(5, 10);
+  surface.DrawText(text);
+  const bool printed = surface.EndDocument();
+  return {printed, surface.error()};
+}
+
 // A printer taken away after it was chosen gets nothing, and no other printer does either: for a
 // name it does not know, Qt keeps its default printer.
 TEST(CupsPrinterServiceTest, APrinterThatIsGonePrintsNothingAnywhere) {
@@ -210,14 +222,9 @@ TEST(CupsPrinterServiceTest, APrinterThatIsGonePrintsNothingAnywhere) {
     return count;
   };
   const int jobsBefore = jobCount();
-  QPrinterPrintSurface surface(QStringLiteral("Ostrel-Gone"), [&](PaperCode code) { return service.PaperFor(code); });
-  surface.SetOrientation(Orientation::Portrait);
-  surface.SetUnitsMillimetres();
-  surface.SetFont(kWindowFontName, 20, false, false, false);
-  surface.MoveTo(5, 10);
-  surface.DrawText(QStringLiteral("どこにも"));
-  EXPECT_FALSE(surface.EndDocument());
-  EXPECT_EQ(surface.error(), QStringLiteral("プリンタ「Ostrel-Gone」が見つかりません"));
+  const auto [printed, error] = PrintOneLine(service, QStringLiteral("Ostrel-Gone"), QStringLiteral("どこにも"));
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(error, QStringLiteral("プリンタ「Ostrel-Gone」が見つかりません"));
   EXPECT_EQ(jobCount(), jobsBefore) << "a job was sent";
 }
 
@@ -232,14 +239,9 @@ TEST(CupsPrinterServiceTest, APrinterThatRejectsJobsIsReported) {
     ~Accept() { admin("cupsaccept"); }
   } acceptAgain{admin};
   CupsPrinterService service;
-  QPrinterPrintSurface surface(kA4Queue, [&](PaperCode code) { return service.PaperFor(code); });
-  surface.SetPaper(kPaperA4);
-  surface.SetUnitsMillimetres();
-  surface.SetFont(kWindowFontName, 20, false, false, false);
-  surface.MoveTo(5, 10);
-  surface.DrawText(QStringLiteral("断られる"));
-  EXPECT_FALSE(surface.EndDocument());
-  EXPECT_EQ(surface.error(), QStringLiteral("印刷できませんでした"));
+  const auto [printed, error] = PrintOneLine(service, kA4Queue, QStringLiteral("断られる"));
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(error, QStringLiteral("印刷できませんでした"));
 }
 
 // The card paper is the later of the driver's two 55 x 91 mm cards, printed as the driver names
