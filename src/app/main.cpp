@@ -17,8 +17,8 @@
 
 namespace {
 
-// A termination request from the session, or Ctrl+C in a terminal, closes the window like the
-// user would, so the settings are written on the way out.
+// A termination request from the session, or Ctrl+C in a terminal, closes the window without
+// asking, so the settings are written and unsaved edits kept on the way out.
 int signalPipe[2];
 
 void ForwardSignal(int) {
@@ -26,10 +26,10 @@ void ForwardSignal(int) {
   [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-void CloseOnTermination(QWidget& window) {
+void CloseOnTermination(ostrel::MainWindow& window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;  // not passed on to started programs
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] { window.CloseBySignal(); });
   struct sigaction action {};
   action.sa_handler = ForwardSignal;
   sigemptyset(&action.sa_mask);

@@ -154,6 +154,7 @@ void FilePanel::Open() {
     return;
   }
   if (LoadSheetFile(NativePathOf(name), sheet_, Library(), prompter_, editing_)) {
+    if (sheetKept) sheetKept();
     shown = false;
   } else {
     // The load has said why; the panel stays for another name.
@@ -194,6 +195,7 @@ void FilePanel::Save() {
   // PathOf is empty only without a data root; the save then fails and says so.
   if (SaveSheetFile(PathOf(name), sheet_, Library(), prompter_)) {
     if (oldNativePath != QFile::encodeName(PathOf(name))) ::unlink(oldNativePath.constData());
+    if (sheetKept) sheetKept();
     shown = false;
   } else {
     // The save has said why; the panel stays for another name.

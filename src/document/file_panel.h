@@ -87,6 +87,8 @@ class FilePanel {
   // the panel's own widget and runs first; `changed` is for the window.
   std::function<void()> viewChanged;
   std::function<void()> changed;
+  // After the sheet was opened from or saved to a file, before `changed`.
+  std::function<void()> sheetKept;
 
  private:
   void Open();

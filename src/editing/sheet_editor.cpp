@@ -82,7 +82,12 @@ void SheetEditor::AdvanceField() {
 
 void SheetEditor::ApplyStyleToRow() {
   ApplyControlsToRow();
+  CenterAllTags();
   Changed();
+}
+
+void SheetEditor::CenterAllTags() {
+  for (int tag = 0; tag < kTagCount; ++tag) ostrel::CenterTagFields(sheet_, tag, measure_);
 }
 
 void SheetEditor::ApplyControlsToRow() {
@@ -93,6 +98,7 @@ void SheetEditor::ApplyControlsToRow() {
 void SheetEditor::TypeSize(const QString& text) {
   controls.sizeText = text;
   ApplyControlsToRow();
+  CenterAllTags();
   focus = FocusTarget::SizeBox;
   Changed();
 }
@@ -124,6 +130,7 @@ void SheetEditor::ApplyFontNameToAllRows(Prompter& prompter) {
   sheet_.currentField = remembered;
   nameOnly_ = false;
   MirrorStyleToEditor();
+  CenterAllTags();
   Changed();
 }
 

@@ -80,6 +80,8 @@ class SheetEditor : public SheetEditing {
   // change once at their end.
   void WriteEditorText(const QString& text);
   void ApplyControlsToRow();
+  // What is shown and printed stays centred: every style change re-centres all ten tags.
+  void CenterAllTags();
   void Changed(int tag = kAllTags);
 
   TagSheet& sheet_;

@@ -18,7 +18,7 @@ void LoadStyleControls(StyleControls& controls, const FieldStyle& style, const Q
 
 double ControlledFontSize(const StyleControls& controls) {
   // A typed size beyond what any font is drawn at would only stall the screen.
-  return std::clamp(TextToNumber(controls.sizeText), kSmallestFontSize, kMaxFontSize);
+  return std::clamp(TypedTextToNumber(controls.sizeText), kSmallestFontSize, kMaxFontSize);
 }
 
 void ApplyStyleToField(const StyleControls& controls, FieldStyle& style, bool nameOnly) {

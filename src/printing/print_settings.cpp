@@ -9,7 +9,7 @@ namespace {
 
 float ReadMargin(QString& text) {
   text.replace(u',', u'.');
-  const double mm = TextToNumber(text);
+  const double mm = TypedTextToNumber(text);
   return IsUsableMargin(mm) ? static_cast<float>(mm) : 0.0f;
 }
 

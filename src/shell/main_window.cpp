@@ -109,6 +109,12 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
   importMarker->setContext(Qt::WindowShortcut);
   connect(importMarker, &QShortcut::activated, this, [this] { RunMainKey(kImportMarkerKeyCode, kShiftState); });
   hook_.received = [this](const QByteArray& text) { RunKeyCommand(text); };
+
+  // Ctrl+Q closes the window as its close button does.
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+  quit->setContext(Qt::WindowShortcut);
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
+  filePanel_.sheetKept = [this] { state_.kept.Keep(state_.sheet); };
 }
 
 QToolButton* MainWindow::CommandOption(int index, QWidget* container, const QString& picture, const QString& tooltip,
@@ -239,8 +245,9 @@ void MainWindow::BuildToolbar() {
     editor_.controls.sizeText = comboFS_->itemText(index);
     editor_.ApplyStyleToRow();
   });
+  // While the input method composes in the box, its text is not yet what the clerk typed.
   connect(comboFS_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!loadingStyleControls_) editor_.TypeSize(text);
+    if (!loadingStyleControls_ && !composition_.pending()) editor_.TypeSize(text);
   });
 
   const std::array<QString, 3> faces = {QStringLiteral(":/toolbar/bold"), QStringLiteral(":/toolbar/italic"),
@@ -490,7 +497,10 @@ void MainWindow::RunToolbarCommand(int index) {
       filePanel_.ShowFilePanel(FilePanelMode::Open);
       break;
     case kNewButton:
-      if (ConfirmNewSheet(prompter_)) ResetSheet(state_.sheet, editor_);
+      if (ConfirmNewSheet(prompter_)) {
+        ResetSheet(state_.sheet, editor_);
+        state_.kept.Keep(state_.sheet);
+      }
       break;
     case kSameFontButton:
       editor_.ApplyFontNameToAllRows(prompter_);
@@ -685,7 +695,16 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   LayoutMainWindow();
 }
 
+void MainWindow::CloseBySignal() {
+  closeRequest_ = CloseRequest::BySignal;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!MayClose(state_, std::exchange(closeRequest_, CloseRequest::ByUser), prompter_)) {
+    event->ignore();
+    return;
+  }
   ShutDown(state_, hook_, prompter_);
   event->accept();
 }

@@ -5,6 +5,8 @@
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "printing/start_print.h"
+#include "shell/closing.h"
+#include "shell/composition_guard.h"
 #include "shell/key_commands.h"
 #include "shell/message_box_prompter.h"
 #include "shell/startup.h"
@@ -50,6 +52,9 @@ class MainWindow : public QWidget {
 
   const AppState& state() const { return state_; }
 
+  // A termination signal closes the window without asking; unsaved edits are kept as a
+  // recovery copy.
+  void CloseBySignal();
 
 
  protected:
@@ -122,6 +127,8 @@ class MainWindow : public QWidget {
   FilePanel filePanel_;
   ProductList products_;
   bool loadingStyleControls_ = false;
+  CompositionGuard composition_;
+  CloseRequest closeRequest_ = CloseRequest::ByUser;
   bool outerSizeFitted_ = false;
 
   QWidget* pictureV_ = nullptr;       // toolbar strip

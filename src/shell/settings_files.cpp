@@ -46,11 +46,7 @@ std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath) {
 double MarginTextToNumber(QStringView text) {
   QString narrow = text.toString();
   narrow.replace(u',', u'.');
-  for (QChar& c : narrow) {
-    if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) c = QChar(c.unicode() - 0xFEE0);
-    else if (c.unicode() == 0x3000) c = u' ';
-  }
-  return TextToNumber(narrow);
+  return TypedTextToNumber(narrow);
 }
 
 bool WriteSettingsFile(const QString& settingsFilePath, const QString& headerPictureName,

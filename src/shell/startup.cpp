@@ -3,6 +3,7 @@
 #include "pictures/builtin_header_pictures.h"
 #include "pictures/picture_services.h"
 #include "printing/printer_service.h"
+#include "shell/closing.h"
 #include "shell/command_hook.h"
 #include "shell/fonts.h"
 #include "shell/prompter.h"
@@ -132,6 +133,9 @@ void StartUp(AppState& state, StartUpServices services) {
 
   state.productFolder = state.locations.dataParentFolder + QStringLiteral("Varnet_Data/登録商品_Data");
   state.productListOffered = ProductListPresent(state, system);
+
+  state.kept.Keep(state.sheet);
+  OfferRecoveryCopy(state, services.prompter, services.editing);
 }
 
 void ShutDown(const AppState& state, CommandHook& hook, Prompter& prompter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/kept_sheet.h"
 #include "document/tag_sheet.h"
 #include "pictures/header_library.h"
 #include "pictures/header_picker.h"
@@ -25,6 +26,7 @@ QString VersionText(int major, int minor);
 // the font and size lists, and the settings panel's values.
 struct AppState {
   TagSheet sheet;
+  KeptSheet kept;  // the sheet as last opened, saved or made new
   DataLocations locations;
   HeaderLibrary library;
   HeaderPicker picker;
@@ -52,7 +54,8 @@ struct StartUpServices {
 };
 
 // Runs the start-up steps in their fixed order. A step that fails is passed over; the only
-// messages are "no printer" and "last header picture deleted".
+// messages are "no printer" and "last header picture deleted", and at the end the offer of a
+// recovery copy that a close by a signal left.
 void StartUp(AppState& state, StartUpServices services);
 
 // Removes the window hook (a failure is reported) and writes the settings file: the header

@@ -65,6 +65,15 @@ double TextToNumber(QStringView text) {
   return value == 0.0 ? 0.0 : value;  // no negative zero
 }
 
+double TypedTextToNumber(QStringView text) {
+  QString narrow = text.toString();
+  for (QChar& c : narrow) {
+    if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) c = QChar(c.unicode() - 0xFEE0);
+    else if (c.unicode() == 0x3000) c = u' ';
+  }
+  return TextToNumber(narrow);
+}
+
 QString FormatNumber(double value, bool zeroBeforePoint) {
   if (!std::isfinite(value) || value == 0.0) return QStringLiteral("0");
   // Shortest digits that read back as the same double, then laid out in the usual way:

@@ -16,6 +16,10 @@ namespace ostrel {
 // or one whose number does not fit a double, gives 0. Only "." is a decimal point.
 double TextToNumber(QStringView text);
 
+// The leading number of a text typed into a box, where an input method may have typed it in
+// full width: full-width digits, signs, period and blanks count as their ASCII forms.
+double TypedTextToNumber(QStringView text);
+
 // A number in its shortest decimal form with "." as the decimal point, as the text files and
 // the margin boxes show it: 1.5, -2, 0, 1E+20. With `zeroBeforePoint` false a magnitude below
 // one has no zero before the point (.5), as the files write it.

@@ -124,6 +124,7 @@ TEST_F(SheetEditorTest, SizeBoxShowsWholeSizesAndTheNextChangeAppliesThem) {
 
 TEST_F(SheetEditorTest, TypedSizesBelowEightGiveEightAndKeepTheFocusInTheSizeBox) {
   editor.SelectField(0, FieldKind::ProductName);
+  sheet.tags[5].text(FieldKind::ProductName) = QStringLiteral("abcd");
   struct Case {
     const char* typed;
     double size;
@@ -135,12 +136,18 @@ TEST_F(SheetEditorTest, TypedSizesBelowEightGiveEightAndKeepTheFocusInTheSizeBox
     EXPECT_EQ(editor.controls.sizeText, QString::fromLatin1(c.typed));
     EXPECT_EQ(editor.focus, FocusTarget::SizeBox);
   }
+  // Typed in full width, as with the input method on.
+  editor.TypeSize(QStringLiteral("２４"));
+  EXPECT_EQ(sheet.style(FieldKind::ProductName).size, 24);
+  // Every tag is centred again at the new size.
+  EXPECT_DOUBLE_EQ(sheet.tags[5].left(FieldKind::ProductName), (90.75 - 4 * 2.4) / 2);
 }
 
 TEST_F(SheetEditorTest, AStyleChangeActsOnTheCurrentRowOfAllTagsOnly) {
   const auto before = sheet.styles;
   editor.SelectField(6, FieldKind::ProductName);
   editor.CommitEditorText(QStringLiteral("ab"));
+  sheet.tags[2].text(FieldKind::ProductName) = QStringLiteral("abc");
   editor.controls.bold = true;
   editor.ApplyStyleToRow();
   for (FieldKind kind : kAllFieldKinds) {
@@ -150,8 +157,9 @@ TEST_F(SheetEditorTest, AStyleChangeActsOnTheCurrentRowOfAllTagsOnly) {
   }
   EXPECT_TRUE(editor.editorStyle.bold);
   EXPECT_EQ(editor.focus, FocusTarget::Editor);
-  // A style change leaves the fields where they stood.
-  EXPECT_DOUBLE_EQ(sheet.tags[6].left(FieldKind::ProductName), (90.75 - 4) / 2);
+  // What is shown and printed stays centred: every tag is centred again with the bold widths.
+  EXPECT_DOUBLE_EQ(sheet.tags[6].left(FieldKind::ProductName), (90.75 - 8) / 2);
+  EXPECT_DOUBLE_EQ(sheet.tags[2].left(FieldKind::ProductName), (90.75 - 12) / 2);
 }
 
 TEST_F(SheetEditorTest, AFontTheListDoesNotHoldLeavesThePreviousChoice) {

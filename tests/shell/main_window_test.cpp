@@ -3,6 +3,7 @@
 #include "shell/hover_mask.h"
 #include "support/main_window_fixture.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace ostrel::testing {
@@ -22,6 +23,11 @@ class MainWindowTest : public MainWindowFixture {
       if (mask->parentWidget() == container) return mask;
     }
     return nullptr;
+  }
+  // The toolbar's new-sheet button, answered Yes.
+  void RunToolbarNew() {
+    prompter_.answers.push_back(MessageAnswer::Yes);
+    QTest::mouseClick(Button(Find(QStringLiteral("PictureV")), QStringLiteral("新規")), Qt::LeftButton);
   }
 };
 
@@ -57,6 +63,33 @@ TEST_F(MainWindowTest, TopRowButtonsHideTheVersionTextBehindThem) {
     EXPECT_EQ(face.pixelColor(1, 1), QColor(64, 64, 64)) << tooltip;
     EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() - 2), QColor(64, 64, 64)) << tooltip;
   }
+}
+
+// Closing with unsaved edits asks first, and "No" keeps the window; Ctrl+Q closes as the close
+// button does.
+TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndNoKeepsTheWindow) {
+  const QString question = QStringLiteral("編集中の値札は保存されていません。終了しますか？");
+  auto* editor = Find<QLineEdit>(QStringLiteral("TextQ"));
+  QTest::keyClicks(editor, QStringLiteral("198"));
+  ASSERT_EQ(window_->state().sheet.tags[0].text(FieldKind::TopLine), QStringLiteral("198"));
+
+  EXPECT_FALSE(window_->close());  // the default answer, No
+  EXPECT_TRUE(window_->isVisible());
+  prompter_.answers = {MessageAnswer::No};
+  QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(window_->isVisible());
+  ASSERT_EQ(prompter_.texts(), QStringList({question, question}));
+
+  prompter_.answers = {MessageAnswer::Yes};
+  EXPECT_TRUE(window_->close());
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingASheetWithoutEditsAsksNothing) {
+  QTest::keyClicks(Find<QLineEdit>(QStringLiteral("TextQ")), QStringLiteral("198"));
+  RunToolbarNew();
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(prompter_.texts(), QStringList({QStringLiteral("現在の編集は破棄しますか？")}));
 }
 
 }  // namespace

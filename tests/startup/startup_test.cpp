@@ -1,4 +1,6 @@
 #include "pictures/picture_services.h"
+#include "document/tag_file.h"
+#include "shell/closing.h"
 #include "shell/settings_files.h"
 #include "shell/startup.h"
 #include "shell/text_file.h"
@@ -352,6 +354,60 @@ TEST_F(StartUpTest, ShutDownWritesTheSettingsFileWhereItWasRead) {
 
   EXPECT_EQ(*ReadFileBytes(programSettings, 1024), QByteArray("\r\n**Nothing**\r\n 1.5 \r\n .5 \r\n\r\n\r\n\r\n\r\n\r\n"));
   EXPECT_EQ(*ReadFileBytes(SettingsFolder() + QStringLiteral("/ostrel.ini"), 1024), perUserBefore);
+}
+
+const Message kCloseQuestion{QStringLiteral("編集中の値札は保存されていません。終了しますか？"),
+                             QStringLiteral("Ostrel[Quenvarアプリ]"), MessageIcon::Question, MessageButtons::YesNo,
+                             MessageAnswer::No};
+
+TEST_F(StartUpTest, ClosingAsksOnlyWhenTheSheetHoldsUnsavedEdits) {
+  Start();
+  EXPECT_TRUE(MayClose(state, CloseRequest::ByUser, prompter)) << "a blank sheet";
+  EXPECT_TRUE(prompter.asked.empty());
+
+  state.sheet.tags[4].text(FieldKind::Price) = QStringLiteral("198");
+  EXPECT_FALSE(MayClose(state, CloseRequest::ByUser, prompter));  // the default answer, No
+  prompter.answers = {MessageAnswer::Yes};
+  EXPECT_TRUE(MayClose(state, CloseRequest::ByUser, prompter));
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[0], kCloseQuestion);
+
+  state.kept.Keep(state.sheet);  // saved
+  EXPECT_TRUE(MayClose(state, CloseRequest::ByUser, prompter));
+  EXPECT_EQ(prompter.asked.size(), 2u);
+  EXPECT_FALSE(QFile::exists(RecoveryCopyPath(SettingsFolder())));
+}
+
+TEST_F(StartUpTest, ACloseBySignalKeepsTheEditsForTheNextStartToOffer) {
+  Start();
+  state.sheet.tags[3].text(FieldKind::ProductName) = QStringLiteral("キャベツ");
+  state.sheet.style(FieldKind::Price).bold = true;
+  EXPECT_TRUE(MayClose(state, CloseRequest::BySignal, prompter));
+  EXPECT_TRUE(prompter.asked.empty()) << "nobody can be asked";
+  const QString copy = RecoveryCopyPath(SettingsFolder());
+  ASSERT_EQ(ReadFileBytes(copy, kMaxTagFileBytes), WriteSheetFileBytes(state.sheet));
+
+  const Message offer{QStringLiteral("前回保存されなかった値札を開きますか？"), QStringLiteral("Ostrel[Quenvarアプリ]"),
+                      MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes};
+  state = AppState();
+  prompter.answers = {MessageAnswer::Yes};
+  Start();
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0], offer);
+  EXPECT_EQ(state.sheet.tags[3].text(FieldKind::ProductName), QStringLiteral("キャベツ"));
+  EXPECT_TRUE(state.sheet.style(FieldKind::Price).bold);
+  EXPECT_TRUE(state.kept.HasEdits(state.sheet)) << "the recovered edits are still unsaved";
+  EXPECT_FALSE(QFile::exists(copy));
+
+  // Declined, the copy is gone too and the sheet is blank.
+  ASSERT_TRUE(MayClose(state, CloseRequest::BySignal, prompter));
+  state = AppState();
+  prompter.answers = {MessageAnswer::No};
+  Start();
+  EXPECT_EQ(state.sheet.tags[3].text(FieldKind::ProductName), QString());
+  EXPECT_FALSE(state.kept.HasEdits(state.sheet));
+  EXPECT_FALSE(QFile::exists(copy));
+  EXPECT_EQ(prompter.asked.size(), 2u);
 }
 
 }  // namespace
