@@ -16,17 +16,32 @@ bytes() { od -An -tx1 | tr -s ' \n' ' '; }
 # The file holds exactly these bytes (printf format).
 holds() { [ "$(bytes < "$1")" = "$(printf "$2" | bytes)" ]; }
 
-# Starts the program, waits for its window and ends it with the signal given (TERM by default):
-# it must close as the window's close button would.
+# Waits up to 30 s for a window with the program's caption and prints its id.
+wait_for_window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name 'Ostrel\[Quenvarアプリ\]' 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window appeared"
+  echo "$id"
+}
+
+# Starts the program, waits for its window, runs the commands given in it (typed keys), and ends
+# it with the signal in $signal (TERM by default): it must close without asking anything.
 start_and_close() {
   "$program" &
   local pid=$!
-  xdotool search --sync --onlyvisible --name 'Ostrel\[Quenvarアプリ\]' >/dev/null &
-  local search=$!
-  for _ in $(seq 300); do kill -0 "$search" 2>/dev/null || break; sleep 0.1; done
-  kill "$search" 2>/dev/null && fail "the window did not appear"
-  kill "-${1:-TERM}" "$pid"
-  wait "$pid" || fail "the program did not end cleanly on SIG${1:-TERM}"
+  local window
+  window=$(wait_for_window)
+  if [ $# -gt 0 ]; then
+    xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window"
+    sleep 0.5
+    "$@"
+    sleep 0.5
+  fi
+  kill "-${signal:-TERM}" "$pid"
+  wait "$pid" || fail "the program did not end cleanly on SIG${signal:-TERM}"
 }
 
 start_and_close
@@ -45,7 +60,7 @@ holds "$printers" 'Ostrel-A4\r\n\r\n\r\n\r\n\r\n' || fail "default printer not r
 
 # Ctrl+C in a terminal ends the program as closing the window does: the settings are written.
 rm "$settings"
-start_and_close INT
+signal=INT start_and_close
 [ -f "$settings" ] || fail "Ctrl+C (SIGINT) did not write the settings file"
 
 # A printer chosen earlier comes back on the next start; margins typed earlier are kept.
@@ -54,4 +69,23 @@ printf '\r\n003.bmp\r\n 1.5 \r\n-.5 \r\n\r\n\r\n\r\n\r\n\r\n' > "$settings"
 start_and_close
 holds "$printers" 'Ostrel-Card\r\n\r\n\r\n\r\n\r\n' || fail "remembered printer lost"
 holds "$settings" '\r\n003.bmp\r\n 1.5 \r\n-.5 \r\n\r\n\r\n\r\n\r\n\r\n' || fail "settings not kept: $(bytes < "$settings")"
+
+# A close by a signal cannot ask: a sheet with unsaved edits is kept as a recovery copy in the
+# settings folder, and the next start offers it (Enter: the default, Yes) and opens it; it is
+# then still unsaved, so the next signal keeps it again.
+recovery="$home/.config/Ostrel28/unsaved_sheet"
+start_and_close xdotool type --delay 80 'Kiwi'
+[ -f "$recovery" ] || fail "SIGTERM kept no recovery copy of the typed tag"
+grep -q 'Kiwi' "$recovery" || fail "the recovery copy lacks the typed text: $(od -c < "$recovery" | head)"
+kept=$(bytes < "$recovery")
+"$program" &
+pid=$!
+offer=$(wait_for_window)
+xdotool mousemove --window "$offer" 10 10 windowfocus --sync "$offer" key Return
+window=$(wait_for_window)
+for _ in $(seq 100); do [ -f "$recovery" ] || break; sleep 0.1; done
+[ -f "$recovery" ] && fail "the recovery copy was not taken up"
+kill -TERM "$pid"
+wait "$pid" || fail "the program did not end cleanly"
+[ "$(bytes < "$recovery")" = "$kept" ] || fail "the recovered sheet was not opened"
 echo "first start: ok"
