@@ -53,6 +53,10 @@ int ScrollByWheel(int value, int maximum, bool enabled, int steps) {
   return static_cast<int>(std::clamp<long long>(moved, 0, maximum));
 }
 
+int WheelDelta(int horizontal, int vertical, bool altHeld) {
+  return vertical == 0 && altHeld ? horizontal : vertical;
+}
+
 int WheelSteps::Add(int delta) {
   // A turn the other way starts afresh.
   if ((delta > 0 && pending_ < 0) || (delta < 0 && pending_ > 0)) pending_ = 0;

@@ -55,6 +55,10 @@ inline constexpr int kWheelStep = 120;
 // bar's new value, within 0 and its maximum; the value unchanged while the bar is disabled.
 int ScrollByWheel(int value, int maximum, bool enabled, int steps);
 
+// The wheel's turn in a wheel event's angle delta: the vertical one. With Alt held the toolkit
+// reports a vertical turn as a horizontal one; the sheet scrolls by it all the same.
+int WheelDelta(int horizontal, int vertical, bool altHeld);
+
 // Turns wheel deltas into whole steps of kWheelStep: a touchpad's many small deltas add up to
 // one step, and what is left over waits for the next delta in the same direction.
 class WheelSteps {

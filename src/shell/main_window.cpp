@@ -100,6 +100,8 @@ MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor,
 
   // Moving over any label or panel surface takes the hover highlight away.
   for (QLabel* label : findChildren<QLabel*>()) label->installEventFilter(this);
+  // The font list, the size box and the printer list take the wheel for the sheet.
+  for (QComboBox* list : findChildren<QComboBox*>()) list->installEventFilter(this);
 
   // A load ends with a selection, which shows the sheet; the header picture is shown here.
   filePanel_.changed = [this] { ShowHeaderPicture(); };
@@ -539,8 +541,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       HideHoverMask();
     }
   }
-  if (watched == vScroll1_ && event->type() == QEvent::Wheel) {
-    ScrollByWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+  // The wheel scrolls the sheet over the scroll bar too, and changes no setting of a list it
+  // passes over.
+  if (event->type() == QEvent::Wheel && (watched == vScroll1_ || qobject_cast<QComboBox*>(watched))) {
+    ScrollByWheel(static_cast<QWheelEvent*>(event));
     return true;
   }
   if (watched == image3_ && event->type() == QEvent::MouseButtonRelease) {
@@ -619,12 +623,13 @@ void MainWindow::RunMainKey(int keyCode, int shiftState) {
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event) {
-  ScrollByWheel(event->angleDelta().y());
+  ScrollByWheel(event);
   event->accept();
 }
 
-void MainWindow::ScrollByWheel(int delta) {
-  const int steps = wheelSteps_.Add(delta);
+void MainWindow::ScrollByWheel(const QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const int steps = wheelSteps_.Add(WheelDelta(delta.x(), delta.y(), event->modifiers() & Qt::AltModifier));
   if (steps == 0) return;
   vScroll1_->setValue(ostrel::ScrollByWheel(vScroll1_->value(), vScroll1_->maximum(), vScroll1_->isEnabled(), steps));
 }

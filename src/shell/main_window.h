@@ -112,8 +112,8 @@ class MainWindow : public QWidget {
   // A key command from a sibling, or Shift+F12 on the keyboard.
   void RunKeyCommand(const QByteArray& text);
   void RunMainKey(int keyCode, int shiftState);
-  // Wheel deltas over the window move the sheet in whole steps.
-  void ScrollByWheel(int delta);
+  // Wheel turns over the window move the sheet in whole steps.
+  void ScrollByWheel(const QWheelEvent* event);
 
   PrinterService& printers_;
   PrintSurfaceFactory surfaceFor_;

@@ -171,6 +171,32 @@ try:
     xdotool("click", "4")
     wait_until("one wheel click away from the user did not bring the sheet back", lambda s: moved_by(before, s, 0))
 
+    step("over the font list and the size box the wheel scrolls the sheet too, and changes no setting")
+    for what, place in (("font list", session.twips(240 + 1000, 1320 + 150)),
+                        ("size box", session.twips(2640 + 300, 1320 + 150))):
+        xdotool("mousemove", *place)
+        time.sleep(0.2)
+        xdotool("click", "5")
+        wait_until("a wheel click over the %s did not move the sheet up" % what, lambda s: moved_by(before, s, 30))
+        xdotool("keydown", "alt", "click", "4", "keyup", "alt")  # Alt+wheel, which the toolkit turns sideways
+        wait_until("Alt+wheel over the %s did not bring the sheet back" % what, lambda s: moved_by(before, s, 0))
+
+    step("over the print panel's printer list the wheel changes no printer")
+    printer_file = os.path.join(session.settings, "qvprtostrel")
+    remembered = open(printer_file, "rb").read()
+    click(session.twips(2160 + 360, 240 + 360))  # the print button shows the panel, centred
+    time.sleep(0.4)
+    panel_left, panel_top = session.x + (session.width - tw(8415)) // 2, session.y + (session.height - tw(5655)) // 2
+    xdotool("mousemove", panel_left + tw(2880 + 1700), panel_top + tw(960 + 200))
+    time.sleep(0.2)
+    for wheel in ("5", "4"):  # the sheet ends where it was
+        xdotool("click", wheel)
+        time.sleep(0.3)
+    click(session.twips(2160 + 360, 240 + 360))  # and hides it
+    time.sleep(0.3)
+    if open(printer_file, "rb").read() != remembered:
+        fail("the wheel over the printer list changed the printer: %r" % open(printer_file, "rb").read())
+
     step("a click on a registered product fills tag 1; 012 and Enter fill tag 2 with its remark")
     click(session.tag_point(1, 45, 30))
     time.sleep(0.2)
@@ -194,6 +220,8 @@ try:
 
     saved = session.save_sheet("sib")
     sheet = read_tag_file(saved)
+    if [(style.font, style.size) for style in sheet.styles] != [("ＭＳ Ｐゴシック", size) for size in (14, 20, 11, 11, 11, 20)]:
+        fail("the wheel changed a row's font or size: %s" % sheet.styles)
     if sheet.texts[1] != ["", "見本0", "", "", "", "0円"]:
         fail("tag 1 after the click on the first product: %s" % sheet.texts[1])
     if sheet.texts[2] != ["", "りんご", "青森県産", "Z", "", "198円"]:

@@ -72,6 +72,13 @@ TEST(WheelSteps, SmallDeltasAddUpToWholeSteps) {
   }
 }
 
+TEST(WheelDelta, TheVerticalTurnAndAltsHorizontalOne) {
+  EXPECT_EQ(WheelDelta(0, -120, false), -120);
+  EXPECT_EQ(WheelDelta(0, 120, true), 120);
+  EXPECT_EQ(WheelDelta(-120, 0, true), -120) << "Alt+wheel, reported as horizontal";
+  EXPECT_EQ(WheelDelta(-120, 0, false), 0) << "a sideways swipe does not scroll";
+}
+
 // The settings folder with the sibling's marker picture, and a library of five entries.
 class MarkerImportTest : public ::testing::Test {
  protected:
