@@ -11,14 +11,16 @@
 namespace ostrel {
 namespace {
 
-// A product file is a few lines; anything larger is no product of the sibling's.
+// A product file is a few lines; of a larger file only this much is read.
 constexpr qint64 kMaxProductFileBytes = 64 * 1024;
 
-// The text up to the next CR LF or lone CR from `start`; `start` moves behind the line end.
+// The text up to the next line end from `start` (CR LF, a lone CR or a lone LF, as a file
+// written on any system ends its lines); `start` moves behind the line end.
 QString NextLine(const QString& text, qsizetype& start) {
-  const qsizetype end = text.indexOf(u'\r', start);
-  const QString line = text.mid(start, end < 0 ? -1 : end - start);
-  start = end < 0 ? text.size() : end + (text.mid(end, 2) == QStringLiteral("\r\n") ? 2 : 1);
+  qsizetype end = start;
+  while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+  const QString line = text.mid(start, end - start);
+  start = end + (text.mid(end, 2) == QStringLiteral("\r\n") ? 2 : 1);
   return line;
 }
 
@@ -29,9 +31,9 @@ Product ReadProductFile(const QString& folder, const QString& entry) {
   product.name = entry.mid(3);
   // Opened by the name's own bytes: a product file copied from a Windows drive is named in
   // code page 932.
-  const auto bytes = ReadFileBytes(NativePathIn(folder, entry), kMaxProductFileBytes);
-  if (!bytes) return product;
-  const QString text = DecodeCp932(*bytes);
+  const auto file = OpenRegularFile(NativePathIn(folder, entry));
+  if (!file) return product;
+  const QString text = DecodeCp932(file->read(kMaxProductFileBytes));
   qsizetype start = 0;
   product.price = NextLine(text, start);
   product.remark = NextLine(text, start);

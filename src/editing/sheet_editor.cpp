@@ -23,6 +23,8 @@ QString RemoveLineBreaks(const QString& text) {
   QString cleaned = text;
   cleaned.remove(QStringLiteral("\r\n"));
   cleaned.remove(u'\r');
+  // A text is one line of a tag file: a lone LF would break it too.
+  cleaned.remove(u'\n');
   return cleaned;
 }
 

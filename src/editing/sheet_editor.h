@@ -94,7 +94,7 @@ class SheetEditor : public SheetEditing {
 // starts at the middle of the tag.
 EditorPlacement EditorPlacementFor(int tag, FieldKind kind, double lineHeightMm);
 
-// The text without CR LF pairs and then without lone CRs; lone LFs stay.
+// The text without CR LF pairs, then without lone CRs and lone LFs.
 QString RemoveLineBreaks(const QString& text);
 
 // The field after `kind` on Enter.

@@ -269,6 +269,7 @@ void MainWindow::BuildToolbar() {
   checkKnou_ = new QCheckBox(QStringLiteral("備考も読込"), pictureV_);
   checkKnou_->setGeometry(WindowUnits::TwipsRect(6600, 57, 1215, 255));
   Paint(checkKnou_, kTitleGrey, Qt::white);
+  checkKnou_->setBackgroundRole(QPalette::Window);  // a button fills with its Button colour otherwise
   checkKnou_->hide();
   connect(checkKnou_, &QCheckBox::toggled, this, [this](bool checked) { products_.withRemark = checked; });
 }

@@ -70,7 +70,8 @@ TEST_F(ProductListTest, ReadsNamePriceAndRemark) {
     const char* price;
     const char* remark;
   };
-  for (const Row& row : {Row{"1\r2\r3", "1", "2"}, Row{"1\r\n", "1", ""}, Row{"", "", ""}, Row{"1\n2\r\n3", "1\n2", "3"},
+  for (const Row& row : {Row{"1\r2\r3", "1", "2"}, Row{"1\r\n", "1", ""}, Row{"", "", ""}, Row{"1\n2\r\n3", "1", "2"},
+                         Row{"300\nLF\n", "300", "LF"}, Row{"1\n\r2", "1", ""},
                          Row{" 5 \r\n\r\n", " 5 ", ""}}) {
     Put(QStringLiteral("020x.txt"), row.bytes);
     const Product read = ReadProductFile(folder_, QStringLiteral("020x.txt"));
@@ -78,6 +79,12 @@ TEST_F(ProductListTest, ReadsNamePriceAndRemark) {
     EXPECT_EQ(read.price, QLatin1String(row.price)) << row.bytes;
     EXPECT_EQ(read.remark, QLatin1String(row.remark)) << row.bytes;
   }
+  // Of a file larger than any product file, the first two lines are read.
+  Put(QStringLiteral("021big"), QByteArray("298\r\nlarge\r\n") + QByteArray(100 * 1024, 'x'));
+  const Product large = ReadProductFile(folder_, QStringLiteral("021big"));
+  EXPECT_EQ(large.price, QStringLiteral("298"));
+  EXPECT_EQ(large.remark, QStringLiteral("large"));
+
   const Product missing = ReadProductFile(folder_, QStringLiteral("099gone"));
   EXPECT_EQ(missing.name, QStringLiteral("gone"));
   EXPECT_TRUE(missing.price.isEmpty());

@@ -86,7 +86,7 @@ TEST_F(SheetEditorTest, TypingWritesTheFieldWithoutLineBreaksAndRecentresOnlyTha
     QString typed, kept;
   };
   for (const Case& c : {Case{QStringLiteral("ab\r\ncd"), QStringLiteral("abcd")},
-                        Case{QStringLiteral("ab\ncd"), QStringLiteral("ab\ncd")},
+                        Case{QStringLiteral("ab\ncd"), QStringLiteral("abcd")},
                         Case{QStringLiteral("a\rb\r\n"), QStringLiteral("ab")},
                         Case{QStringLiteral("りんご"), QStringLiteral("りんご")}}) {
     editor.CommitEditorText(c.typed);

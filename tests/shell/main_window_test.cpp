@@ -3,6 +3,7 @@
 #include "shell/hover_mask.h"
 #include "support/main_window_fixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -63,6 +64,23 @@ TEST_F(MainWindowTest, TopRowButtonsHideTheVersionTextBehindThem) {
     EXPECT_EQ(face.pixelColor(1, 1), QColor(64, 64, 64)) << tooltip;
     EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() - 2), QColor(64, 64, 64)) << tooltip;
   }
+}
+
+// "備考も読込" stands in white on the title strip's dark grey.
+TEST_F(MainWindowTest, TheRemarkCheckBoxIsWhiteOnDarkGrey) {
+  QCheckBox* remark = nullptr;
+  for (QCheckBox* box : window_->findChildren<QCheckBox*>()) {
+    if (box->text() == QStringLiteral("備考も読込")) remark = box;
+  }
+  ASSERT_NE(remark, nullptr);
+  remark->show();
+  const QImage face = remark->grab().toImage();
+  EXPECT_EQ(face.pixelColor(face.width() - 2, face.height() / 2), QColor(64, 64, 64));
+  bool white = false;
+  for (int x = face.width() / 3; x < face.width(); ++x) {
+    for (int y = 0; y < face.height(); ++y) white = white || face.pixelColor(x, y).lightness() > 200;
+  }
+  EXPECT_TRUE(white) << "no white letters";
 }
 
 // Closing with unsaved edits asks first, and "No" keeps the window; Ctrl+Q closes as the close
