@@ -73,7 +73,8 @@ TEST(ShownFieldText, ShowsEveryBackslashAsTheYenSignAndLeavesTheRest) {
       {u"本日限り /|~", u"本日限り /|~"},
   };
   for (const auto& [text, shown] : cases) {
-    EXPECT_EQ(ShownFieldText(QString::fromUtf16(text)), QString::fromUtf16(shown)) << QString::fromUtf16(text).toStdString();
+    const QString field = QString::fromUtf16(text);
+    EXPECT_EQ(ShownFieldText(field), QString::fromUtf16(shown)) << field.toStdString();
   }
 }
 
