@@ -16,6 +16,11 @@ double FieldSize(double points) {
   return std::min(std::nearbyint(points * 10000.0) / 10000.0, kMaxFontSize);
 }
 
+QString ShownFieldText(QString text) {
+  text.replace(u'\\', QChar(0x00A5));
+  return text;
+}
+
 FieldStyle DefaultStyle(FieldKind kind) {
   FieldStyle style;
   style.fontName = kWindowFontName;

@@ -104,6 +104,13 @@ inline constexpr double kMaxFontSize = 2000;
 // brought to that when it is set, and when it is written, so that every saved file opens again.
 double FieldSize(double points);
 
+// Byte 5C of code page 932 is the yen sign: a field's text holds it as U+005C, read from a tag
+// file or typed as a backslash, and a price tag never means a backslash. A field shows its text
+// with every U+005C as U+00A5 (¥), whatever the font, wherever it is shown: in the tag, in the
+// editor, in the width it is centred by, on paper and in a PDF's text. Code page 932 stores
+// U+00A5 as 5C again, so the file keeps its bytes.
+QString ShownFieldText(QString text);
+
 // The default style of a field row in a new sheet.
 FieldStyle DefaultStyle(FieldKind kind);
 

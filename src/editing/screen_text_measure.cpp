@@ -39,7 +39,7 @@ const QFontMetricsF& ScreenTextMeasure::MetricsFor(const FieldStyle& style) cons
 
 QSizeF ScreenTextMeasure::TextSizeMm(const QString& text, const FieldStyle& style) const {
   const QFontMetricsF& metrics = MetricsFor(style);
-  const double width = text.isEmpty() ? 0.0 : metrics.horizontalAdvance(text);
+  const double width = text.isEmpty() ? 0.0 : metrics.horizontalAdvance(ShownFieldText(text));
   return QSizeF(width * millimetresPerPixel_, metrics.height() * millimetresPerPixel_);
 }
 

@@ -126,7 +126,7 @@ void PagedPrintSurface::DrawText(const QString& text) {
   painter_.setBackgroundMode(transparentText_ ? Qt::TransparentMode : Qt::OpaqueMode);
   const QFontMetricsF metrics(painter_.font(), device_.get());
   const QPointF cellTopLeft = ToDevice(current_.x(), current_.y());
-  painter_.drawText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), text);
+  painter_.drawText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), ShownFieldText(text));
 }
 
 void PagedPrintSurface::SetTransparentText() { transparentText_ = true; }

@@ -33,7 +33,8 @@ class PrintSurface {
   virtual void SetFont(const QString& name, double points, bool bold, bool italic, bool underline) = 0;
   virtual void SetTextColour(ColourValue colour) = 0;
   virtual void MoveTo(double x, double y) = 0;
-  // One line drawn with the top-left corner of its first character cell at the current position.
+  // One line of a field's text, drawn as the field shows it (ShownFieldText), with the top-left
+  // corner of its first character cell at the current position.
   virtual void DrawText(const QString& text) = 0;
   // Texts from here on leave what lies under them visible.
   virtual void SetTransparentText() = 0;

@@ -420,10 +420,13 @@ void MainWindow::ShowEditing(int tag) {
   textQ_->setGeometry(Px(place.left), Px(place.top), Px(place.width), std::max(1, Px(place.height)));
   const QFont editorFont = ScreenTextMeasure::FontFor(editor_.editorStyle);
   if (textQ_->font() != editorFont) textQ_->setFont(editorFont);
-  if (textQ_->text() != editor_.editorText) {
+  // The editor shows the field's text as the tag does; what the clerk types goes into the field
+  // as typed, so a backslash typed shows as ¥ at once and a text already shown is left alone.
+  const QString shown = ShownFieldText(editor_.editorText);
+  if (textQ_->text() != shown) {
     const int caret = textQ_->cursorPosition();
-    textQ_->setText(editor_.editorText);
-    textQ_->setCursorPosition(std::min(caret, static_cast<int>(editor_.editorText.size())));
+    textQ_->setText(shown);
+    textQ_->setCursorPosition(std::min(caret, static_cast<int>(shown.size())));
   }
   if (editor_.editorShown) {
     textQ_->show();

@@ -54,7 +54,7 @@ void TagCell::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(ToQColor(style.foreColor));
     const QFontMetricsF metrics(font);
-    painter.drawText(QPointF(px(tag.left(kind)), px(DesignOf(kind).top) + metrics.ascent()), text);
+    painter.drawText(QPointF(px(tag.left(kind)), px(DesignOf(kind).top) + metrics.ascent()), ShownFieldText(text));
   }
 }
 

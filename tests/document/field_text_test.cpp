@@ -1,4 +1,5 @@
 #include "document/tag_file.h"
+#include "document/tag_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{u"plain", u"plain"},
         // Matching counts letter width: a full-width lookalike is no escape.
         DecodeCase{u"&%$#＃＄％＆", u"＃＄％＆"}));
+
+// Byte 5C, read back as U+005C, is shown as the yen sign; nothing else changes, the full-width
+// backslash and yen sign (other codes of code page 932) included.
+TEST(ShownFieldText, ShowsEveryBackslashAsTheYenSignAndLeavesTheRest) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"", u""},
+      {u"\\198", u"¥198"},
+      {u"¥198", u"¥198"},
+      {u"\\1,980\\\\", u"¥1,980¥¥"},
+      {u"＼￥1,280円", u"＼￥1,280円"},
+      {u"本日限り /|~", u"本日限り /|~"},
+  };
+  for (const auto& [text, shown] : cases) {
+    const QString field = QString::fromUtf16(text);
+    EXPECT_EQ(ShownFieldText(field), QString::fromUtf16(shown)) << field.toStdString();
+  }
+}
 
 }  // namespace
 }  // namespace ostrel::testing

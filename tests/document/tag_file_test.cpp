@@ -173,6 +173,26 @@ TEST_F(TagFileTest, CharacterWithoutCodePage932FormIsWrittenAsQuestionMark) {
   EXPECT_EQ(lines[97], QByteArray("&%$#?\x90\x48?"));
 }
 
+// The yen sign typed and the backslash read from a file are both byte 5C, which reads back as
+// U+005C and shows as the yen sign again.
+TEST_F(TagFileTest, YenSignAndBackslashAreWrittenAsByte5CAndReadBackAsTheSameShownText) {
+  TagSheet sheet = FullSheet();
+  sheet.tags[8].text(FieldKind::Price) = QStringLiteral("¥198");
+  sheet.tags[9].text(FieldKind::Price) = QStringLiteral("\\198");
+  const QByteArray bytes = WriteSheetFileBytes(sheet);
+  const QList<QByteArray> lines = CrLfLines(bytes);
+  EXPECT_EQ(lines[91], QByteArray("&%$#\x5C" "198"));
+  EXPECT_EQ(lines[97], QByteArray("&%$#\x5C" "198"));
+
+  const auto read = ReadSheetFileBytes(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->texts[8][5], QStringLiteral("\\198"));
+  EXPECT_EQ(ShownFieldText(read->texts[8][5]), QStringLiteral("¥198"));
+  TagSheet again = sheet;
+  for (int t = 0; t < kTagCount; ++t) again.tags[t].texts = read->texts[t];
+  EXPECT_EQ(WriteSheetFileBytes(again), bytes);
+}
+
 TEST_F(TagFileTest, SaveReplacesAnOlderFile) {
   const QString path = WriteTagFile(QByteArray(5000, 'x'));
   TagSheet sheet;

@@ -1,6 +1,8 @@
+#include "printing/print_layouts.h"
 #include "printing/printer_selection.h"
 #include "printing/qprinter_print_surface.h"
 #include "printing/start_print.h"
+#include "shell/cp932.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_text_measure.h"
 #include "support/recording_sheet_editing.h"
@@ -157,6 +159,25 @@ TEST_F(PdfSurfaceTest, PositionsCountFromThePrintableCornerOfThePageAsThePrinter
     EXPECT_FALSE(red(area.left() - 0.3, middle.y()) || red(area.right() + 0.3, middle.y()));
     EXPECT_FALSE(red(middle.x(), area.top() - 0.3) || red(middle.x(), area.bottom() + 0.3));
   }
+}
+
+// A price of byte 5C from a tag file prints as ¥ in メイリオ's stand-in, whose own glyph for
+// U+005C is a backslash, and the PDF's text, which copying and searching read, says ¥ too.
+TEST_F(PdfSurfaceTest, APriceOfByte5CPrintsAsTheYenSign) {
+  TagSheet sheet;
+  for (FieldKind kind : kAllFieldKinds) sheet.style(kind) = DefaultStyle(kind);
+  sheet.style(FieldKind::Price).fontName = QStringLiteral("メイリオ");
+  sheet.tags[0].text(FieldKind::Price) = DecodeCp932("\x5C" "198");
+  ASSERT_EQ(sheet.tags[0].text(FieldKind::Price), QStringLiteral("\\198"));
+  const QString pdf = folder.filePath(QStringLiteral("sheet.pdf"));
+  auto surface = QPrinterPrintSurface::ForPdfFile(pdf, A4Only);
+
+  ASSERT_TRUE(PrintSheet(sheet, PrintOptions{}, *surface)) << surface->error().toStdString();
+
+  EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("IPAexGothic")));
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("¥198"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(u'\\')) << text.toStdString();
 }
 
 TEST_F(PdfSurfaceTest, UnknownPaperIsReportedAndNothingIsWritten) {
