@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <iterator>
 
 #include <dirent.h>
@@ -79,6 +80,17 @@ std::map<QString, QByteArray> FilesIn(const QString& folder) {
 }
 
 bool IsHidden(const QString& name) { return name.startsWith(u'.'); }
+
+bool IsUnfinishedSave(const QString& name) {
+  constexpr qsizetype kSuffix = 7;  // ".XXXXXX"
+  if (name.size() <= kSuffix || name[name.size() - kSuffix] != u'.') return false;
+  const QStringView base = QStringView(name).first(name.size() - kSuffix);
+  const QStringView suffix = QStringView(name).last(kSuffix - 1);
+  const bool random = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+    return c.unicode() < 128 && (c.isLetterOrNumber());
+  });
+  return random && ToFullWidth(base) == base;
+}
 
 QByteArray NativePathIn(const QString& folder, const QString& name) {
   const auto files = FilesIn(folder);
@@ -233,7 +245,7 @@ void FilePanel::ReadFileList() {
   files.clear();
   if (dataRoot_.isEmpty()) return;
   for (const auto& [listed, bytes] : FilesIn(dataRoot_)) {
-    if (!IsHidden(listed)) files << listed;
+    if (!IsHidden(listed) && !IsUnfinishedSave(listed)) files << listed;
   }
 }
 

@@ -33,6 +33,11 @@ std::map<QString, QByteArray> FilesIn(const QString& folder);
 // A hidden file's name: one that begins with a dot. Lists leave such files out.
 bool IsHidden(const QString& name);
 
+// A save is written beside its file as the file's name, "." and six random letters or digits,
+// then renamed: a save cut short by a kill leaves that behind. The panel's names are all
+// full-width, so such a name with a full-width part before the dot is no sheet of the panel's.
+bool IsUnfinishedSave(const QString& name);
+
 // The file system's path of the folder's file listed under `name` by FilesIn; for a name not
 // listed, the name itself in the file system's encoding.
 QByteArray NativePathIn(const QString& folder, const QString& name);

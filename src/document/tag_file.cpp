@@ -6,6 +6,8 @@
 #include "shell/prompter.h"
 #include "shell/text_file.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <ranges>
 
@@ -108,6 +110,14 @@ bool SaveSheetFile(const QString& path, const TagSheet& sheet, const HeaderLibra
   if (sheet.headerPictureName != kNothing && HeaderLibrary::IsPlainFileName(sheet.headerPictureName) &&
       !library.Holds(sheet.headerPictureName)) {
     WriteBmpFile(sheet.headerPicture, library.PathOf(sheet.headerPictureName));
+  }
+  // A file that would name another picture or font than the sheet's is not written.
+  const bool namesWriteBack =
+      WritesBackWhole(sheet.headerPictureName) &&
+      std::all_of(sheet.styles.begin(), sheet.styles.end(), [](const FieldStyle& style) { return WritesBackWhole(style.fontName); });
+  if (!namesWriteBack) {
+    prompter.Ask(Notice(kNameNotWritable, kSaveTitle, MessageIcon::Error));
+    return false;
   }
   const QByteArray bytes = WriteSheetFileBytes(sheet);
   // A file the program would refuse to open again is not written: the sheet stays as it is.

@@ -39,12 +39,15 @@ std::optional<SheetFileContents> ReadSheetFileBytes(QByteArrayView bytes);
 
 // A tag file is about a kilobyte; anything larger than this is not read, nor written.
 inline constexpr qint64 kMaxTagFileBytes = 1024 * 1024;
+inline const QString kNameNotWritable =
+    QStringLiteral("ファイルを保存できませんでした。\r\n見出し画像か書体の名前に、保存できない文字があります。");
 inline const QString kSheetTooLarge = QStringLiteral("ファイルを保存できませんでした。\r\n値札の文字が多すぎます。");
 
 // Saves the sheet to `path`, first putting the header picture back into the library when its
 // file is missing there. The old file is replaced only once the new one is complete. On
 // failure, also for a sheet whose file would be larger than kMaxTagFileBytes, says so in a
-// message box titled "保存" and returns false.
+// message box titled "保存" and returns false. A header picture or font name that would not read
+// back as itself fails the save as well.
 bool SaveSheetFile(const QString& path, const TagSheet& sheet, const HeaderLibrary& library, Prompter& prompter);
 
 // Loads `path` into the sheet: header picture, styles and texts; the background stays. The

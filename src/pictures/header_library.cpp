@@ -1,6 +1,7 @@
 #include "pictures/header_library.h"
 
 #include "pictures/picture_services.h"
+#include "shell/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,10 @@ QString HeaderLibrary::NextFreeName() const {
 
 QStringList HeaderLibrary::Entries() const {
   if (folder_.isEmpty()) return {};
-  return QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  QStringList entries = QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  // A name the files cannot hold is not offered: a sheet or the settings would lose it.
+  entries.removeIf([](const QString& name) { return !WritesBackWhole(name); });
+  return entries;
 }
 
 }  // namespace ostrel

@@ -39,7 +39,8 @@ class HeaderLibrary {
   // entries first, and after 999.bmp comes 1000.bmp.
   QString NextFreeName() const;
 
-  // The names of the files directly in the folder, sorted by name; empty when it cannot be read.
+  // The names of the files directly in the folder, sorted by name, but for names a file of the
+  // program cannot hold (see WritesBackWhole); empty when the folder cannot be read.
   QStringList Entries() const;
 
  private:

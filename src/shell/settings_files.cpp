@@ -51,6 +51,8 @@ double MarginTextToNumber(QStringView text) {
 
 bool WriteSettingsFile(const QString& settingsFilePath, const QString& headerPictureName,
                        const QString& leftMarginText, const QString& topMarginText) {
+  // A file naming another picture would lose the header picture at the next start.
+  if (!WritesBackWhole(headerPictureName)) return false;
   TextFileWriter writer;
   writer.WriteEmptyLine();
   writer.WriteTextLine(headerPictureName);
@@ -65,6 +67,7 @@ QString PrinterNameFilePath(const QString& settingsFolder, const QString& execut
 }
 
 bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& printerName) {
+  if (!WritesBackWhole(printerName)) return false;
   TextFileWriter writer;
   writer.WriteTextLine(printerName);
   for (int i = 0; i < 4; ++i) writer.WriteEmptyLine();

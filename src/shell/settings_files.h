@@ -27,7 +27,8 @@ QByteArray WithCrLfLineEnds(QByteArrayView bytes);
 // Nothing when the file is absent, cannot be read or holds fewer than four fields.
 std::optional<Settings> ReadSettingsFile(const QString& settingsFilePath);
 
-// Writes the nine lines. False when the file could not be written.
+// Writes the nine lines. False when the file could not be written, or the picture name would
+// not read back as itself (the old file then stays).
 bool WriteSettingsFile(const QString& settingsFilePath, const QString& headerPictureName,
                        const QString& leftMarginText, const QString& topMarginText);
 
@@ -38,6 +39,7 @@ double MarginTextToNumber(QStringView text);
 // "qvprt" followed by the executable's base name, in the settings folder.
 QString PrinterNameFilePath(const QString& settingsFolder, const QString& executableBaseName);
 
+// False when the file could not be written, or the name would not read back as itself.
 bool WritePrinterNameFile(const QString& printerNameFilePath, const QString& printerName);
 
 // Nothing when the file is absent or cannot be read.

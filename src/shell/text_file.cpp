@@ -132,6 +132,12 @@ void TextFileWriter::WriteTextLine(bool truth) { bytes_ += truth ? "True\r\n" : 
 
 void TextFileWriter::WriteEmptyLine() { bytes_ += "\r\n"; }
 
+bool WritesBackWhole(QStringView text) {
+  TextFileWriter writer;
+  writer.WriteTextLine(text);
+  return TextFileReader(writer.bytes()).ReadFieldValue() == text;
+}
+
 TextFileReader::TextFileReader(QByteArrayView bytes) : text_(DecodeCp932(bytes)) {}
 
 bool TextFileReader::AtLineEnd(qsizetype index) const {

@@ -53,6 +53,11 @@ class TextFileWriter {
   QByteArray bytes_;
 };
 
+// True when a text written by WriteTextLine reads back as itself: code page 932 holds every
+// character of it, and it holds no line end and no double quote that quoting would need to
+// keep. A name that is not is never written, so that no file names something else.
+bool WritesBackWhole(QStringView text);
+
 // Reads the values of a text file one at a time (the file's bytes are decoded from code page
 // 932 first). Lines end with CR LF; text after the last CR LF counts as a last line.
 class TextFileReader {

@@ -601,6 +601,25 @@ TEST_F(TagFileTest, SheetTooLargeToOpenAgainIsNotSaved) {
   EXPECT_EQ(ReadWholeFile(path), saved);
 }
 
+// A sheet whose file would name another picture or font than its own is not saved.
+TEST_F(TagFileTest, NamesThatWouldNotReadBackFailTheSave) {
+  const QString path = RootPath(QStringLiteral("名前.tag"));
+  TagSheet sheet = FullSheet();
+  ASSERT_TRUE(SaveSheetFile(path, sheet, library_, prompter_));
+  const QByteArray saved = ReadWholeFile(path);
+  for (const auto& rename : std::vector<std::function<void(TagSheet&)>>{
+           [](TagSheet& s) { s.headerPictureName = QStringLiteral("x\",y.bmp"); },
+           [](TagSheet& s) { s.headerPictureName = QStringLiteral("\"logo.bmp"); },
+           [](TagSheet& s) { s.style(FieldKind::Price).fontName = QStringLiteral("Fira \"Mono\", x"); }}) {
+    TagSheet renamed = sheet;
+    rename(renamed);
+    prompter_.asked.clear();
+    EXPECT_FALSE(SaveSheetFile(path, renamed, library_, prompter_));
+    EXPECT_EQ(prompter_.texts(), QStringList{kNameNotWritable});
+    EXPECT_EQ(ReadWholeFile(path), saved);
+  }
+}
+
 TEST_F(TagFileTest, TagFilesLargerThanOneMebibyteAreRefused) {
   ASSERT_EQ(kMaxTagFileBytes, 1024 * 1024);
   const QByteArray full = Fixture("full_sheet.tag");

@@ -72,6 +72,9 @@ TEST_F(FilePanelTest, ShowFilePanelSetsTheModeAndReadsTheFolderAgain) {
   PutSheetInRoot(QStringLiteral("値札"), QStringLiteral("値札"));
   PutSheetInRoot(QStringLiteral("a.txt"), QStringLiteral("a"));
   PutSheetInRoot(QStringLiteral(".hidden"), QStringLiteral("hidden"));
+  // A save cut short between writing and renaming; a half-width name of the same shape is a file.
+  PutSheetInRoot(QStringLiteral("値札.aB3xY9"), QStringLiteral("cut short"));
+  PutSheetInRoot(QStringLiteral("price.backup"), QStringLiteral("price"));
   ASSERT_TRUE(QFile::link(root_ + QStringLiteral("/dir"), InRoot(QStringLiteral("link to dir"))));
   ASSERT_TRUE(QFile::link(InRoot(QStringLiteral("b")), InRoot(QStringLiteral("link to b"))));
   EXPECT_FALSE(panel_.files.contains(QStringLiteral("b"))) << "the folder is read when the panel is shown";
@@ -87,7 +90,7 @@ TEST_F(FilePanelTest, ShowFilePanelSetsTheModeAndReadsTheFolderAgain) {
   QStringList listed = panel_.files;
   listed.sort();
   EXPECT_EQ(listed, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b"), QStringLiteral("link to b"),
-                                 QStringLiteral("値札")}));
+                                 QStringLiteral("price.backup"), QStringLiteral("値札")}));
 
   panel_.ShowFilePanel(FilePanelMode::Open);
   EXPECT_EQ(panel_.mode, FilePanelMode::Open);

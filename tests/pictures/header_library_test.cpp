@@ -54,6 +54,16 @@ TEST_F(HeaderLibraryFolder, HoldsOnlyFilesDirectlyInTheFolder) {
   EXPECT_FALSE(library.Holds(QString()));
 }
 
+// The picker offers no file whose name a sheet or the settings could not hold.
+TEST_F(HeaderLibraryFolder, EntriesLeaveOutNamesTheFilesCannotHold) {
+  for (const QString& name : {QStringLiteral("x\",y.bmp"), QStringLiteral("\"logo.bmp"), QStringLiteral("café.bmp"),
+                              QStringLiteral("a,b.bmp")}) {
+    QFile file(folder_ + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(HeaderLibrary(folder_).Entries(), QStringList({QStringLiteral("001.bmp"), QStringLiteral("a,b.bmp")}));
+}
+
 TEST_F(HeaderLibraryFolder, PathOfGivesPathsInsideTheFolderOnly) {
   const HeaderLibrary library(folder_);
   EXPECT_EQ(library.PathOf(QStringLiteral("001.bmp")), folder_ + QStringLiteral("/001.bmp"));

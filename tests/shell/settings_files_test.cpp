@@ -55,6 +55,22 @@ TEST(SettingsFileTest, NamesWithCommasOrLeadingBlanksComeBackWhole) {
   }
 }
 
+// A name that would come back as another name is not written: the old files stay.
+TEST(SettingsFileTest, NamesThatWouldNotReadBackAreNotWritten) {
+  TempFolder folder;
+  const QString path = folder.Path("ostrel.ini");
+  ASSERT_TRUE(WriteSettingsFile(path, QStringLiteral("001.bmp"), QStringLiteral("3"), QStringLiteral("7")));
+  const QString printerFile = PrinterNameFilePath(folder.Path(), QStringLiteral("Ostrel"));
+  ASSERT_TRUE(WritePrinterNameFile(printerFile, QStringLiteral("Shop A4")));
+  for (const QString& name : {QStringLiteral("x\",y.bmp"), QStringLiteral("\"logo.bmp"), QStringLiteral("café.bmp")}) {
+    EXPECT_FALSE(WriteSettingsFile(path, name, QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_EQ(ReadSettingsFile(path)->headerPictureName, QStringLiteral("001.bmp"));
+    EXPECT_EQ(ReadSettingsFile(path)->leftMarginText, QStringLiteral("3"));
+    EXPECT_FALSE(WritePrinterNameFile(printerFile, name));
+    EXPECT_EQ(ReadPrinterNameFile(printerFile), QStringLiteral("Shop A4"));
+  }
+}
+
 struct MarginCase {
   const char* boxText;  // what the margin box holds
   const char* line;     // the settings file's line, without CR LF

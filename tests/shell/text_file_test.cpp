@@ -208,6 +208,15 @@ TEST(WriteTextLineTest, TextsThatWouldNotReadBackAreQuoted) {
   }
 }
 
+TEST(WriteTextLineTest, OnlyTextsThatReadBackAsThemselvesWriteBackWhole) {
+  for (const char16_t* text : {u"plain.bmp", u"a,b.bmp", u" lead.png", u"trailing ", u"見出し.bmp", u""}) {
+    EXPECT_TRUE(WritesBackWhole(text)) << QString::fromUtf16(text).toStdString();
+  }
+  for (const char16_t* text : {u"x\",y.bmp", u"\"quoted.bmp", u"café.bmp", u"a\r\nb", u"¥.bmp"}) {
+    EXPECT_FALSE(WritesBackWhole(text)) << QString::fromUtf16(text).toStdString();
+  }
+}
+
 TEST(WriteTextLineTest, CharactersOutsideCp932BecomeOneQuestionMarkEach) {
   TextFileWriter writer;
   writer.WriteTextLine(QString::fromUtf8("a€b¦¦c😀d한"));
