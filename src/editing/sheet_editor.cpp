@@ -53,7 +53,7 @@ void SheetEditor::SelectField(int tag, FieldKind kind) {
 }
 
 void SheetEditor::MirrorStyleToEditor() {
-  editorStyle = EditorStyle(controls);
+  editorStyle = EditorStyle(controls, sheet_.style(sheet_.currentField));
   editorPlacement.height =
       measure_.TextSizeMm(sheet_.tags[sheet_.currentTag].text(sheet_.currentField), sheet_.style(sheet_.currentField))
           .height();
@@ -120,6 +120,7 @@ void SheetEditor::ChooseColour(int which, Prompter& prompter) {
 }
 
 void SheetEditor::ApplyFontNameToAllRows(Prompter& prompter) {
+  if (controls.fontName.isEmpty()) return;  // the font list shows no font to give
   const Message question{QStringLiteral("すべての入力欄を ") + controls.fontName + QStringLiteral(" に変更しますか？"),
                          kWindowCaption, MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes};
   if (prompter.Ask(question) != MessageAnswer::Yes) return;

@@ -1,6 +1,7 @@
 #include "editing/style_controls.h"
 
 #include "document/tag_file.h"
+#include "shell/fonts.h"
 #include "shell/text_file.h"
 
 #include <algorithm>
@@ -8,7 +9,8 @@
 namespace ostrel {
 
 void LoadStyleControls(StyleControls& controls, const FieldStyle& style, const QStringList& fontList) {
-  if (fontList.contains(style.fontName)) controls.fontName = style.fontName;
+  // A family the list holds by another of its names keeps the row's own name.
+  if (!ListedFontName(style.fontName, fontList).isEmpty()) controls.fontName = style.fontName;
   controls.sizeText = QString::number(RoundHalfEven(style.size), 'f', 0);
   controls.foreColor = style.foreColor;
   controls.bold = style.bold;
@@ -22,7 +24,8 @@ double ControlledFontSize(const StyleControls& controls) {
 }
 
 void ApplyStyleToField(const StyleControls& controls, FieldStyle& style, bool nameOnly) {
-  style.fontName = controls.fontName;
+  // A font list that shows nothing (no row's font is on this machine yet) leaves the row's name.
+  if (!controls.fontName.isEmpty()) style.fontName = controls.fontName;
   if (nameOnly) return;
   style.size = FieldSize(ControlledFontSize(controls));
   style.foreColor = controls.foreColor;
@@ -31,8 +34,8 @@ void ApplyStyleToField(const StyleControls& controls, FieldStyle& style, bool na
   style.underline = controls.underline;
 }
 
-FieldStyle EditorStyle(const StyleControls& controls) {
-  FieldStyle style;
+FieldStyle EditorStyle(const StyleControls& controls, const FieldStyle& row) {
+  FieldStyle style = row;
   ApplyStyleToField(controls, style, false);
   style.foreColor = kBlack;
   return style;

@@ -22,18 +22,20 @@ struct StyleControls {
 // Sizes below this many points are raised to it.
 inline constexpr double kSmallestFontSize = 8;
 
-// The controls loaded from a field row's style. A font name the font list does not hold leaves
-// the list's previous choice; the size shows as a whole number, halves to the even neighbour.
+// The controls loaded from a field row's style. The font name is the row's own when the font list
+// holds its family by any of its names (ListedFontName), else the list's previous choice; the size shows as a whole number, halves to the even neighbour.
 void LoadStyleControls(StyleControls& controls, const FieldStyle& style, const QStringList& fontList);
 
 // The size the controls give: the size box's leading number, at least 8 points (and at most
 // the largest size a tag file holds).
 double ControlledFontSize(const StyleControls& controls);
 
-// Writes the controls into one field row's style; with `nameOnly` only the font name.
+// Writes the controls into one field row's style; with `nameOnly` only the font name. Controls
+// without a font name leave the row's.
 void ApplyStyleToField(const StyleControls& controls, FieldStyle& style, bool nameOnly);
 
-// The style the floating editor shows its text in: the controls' font, size and faces, in black.
-FieldStyle EditorStyle(const StyleControls& controls);
+// The style the floating editor shows the text of a row in: the controls' font (else the row's),
+// size and faces, in black.
+FieldStyle EditorStyle(const StyleControls& controls, const FieldStyle& row);
 
 }  // namespace ostrel

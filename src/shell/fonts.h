@@ -34,8 +34,14 @@ inline constexpr FontSubstitute kFontSubstitutes[] = {
 // Tells Qt the stand-in of each such name, so screen, measurement and print agree.
 void InstallFontSubstitutes();
 
-// Every font family the screen offers, once and by its plain name (the same family from two
-// foundries is one entry), with the substituted names whose stand-in is installed.
+// Every font family the screen offers, once and by its plain name in the desktop's language (the
+// same family from two foundries is one entry), with the substituted names whose stand-in is
+// installed.
 QStringList ScreenFontNames();
+
+// The entry of `fontList` that stands for the family called `name`: `name` itself when the list
+// holds it, else the family's name in another language that the list holds ("IPA Pゴシック" for
+// "IPAPGothic" on a Japanese desktop); empty when the list holds none of the family's names.
+QString ListedFontName(const QString& name, const QStringList& fontList);
 
 }  // namespace ostrel

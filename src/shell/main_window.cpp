@@ -8,6 +8,7 @@
 #include "shell/command_hook.h"
 #include "shell/cp932.h"
 #include "shell/file_panel_widget.h"
+#include "shell/fonts.h"
 #include "shell/hover_mask.h"
 #include "shell/print_panel.h"
 #include "shell/settings_panel.h"
@@ -346,6 +347,7 @@ void MainWindow::ShowState() {
   loadingStyleControls_ = true;
   comboFont_->clear();
   comboFont_->addItems(state_.fontNames);
+  comboFont_->setCurrentIndex(-1);  // no choice until a field's font is shown
   comboFS_->clear();
   comboFS_->addItems(state_.sizeEntries);
   loadingStyleControls_ = false;
@@ -442,8 +444,9 @@ void MainWindow::ShowEditing(int tag) {
 void MainWindow::ShowStyleControls() {
   loadingStyleControls_ = true;
   const StyleControls& controls = editor_.controls;
-  const int font = comboFont_->findText(controls.fontName, Qt::MatchExactly);
-  if (font >= 0) comboFont_->setCurrentIndex(font);
+  // The list shows the family by the name the desktop gives it; the controls keep the row's name.
+  const QString listedFont = ListedFontName(controls.fontName, state_.fontNames);
+  comboFont_->setCurrentIndex(comboFont_->findText(listedFont, Qt::MatchExactly));
   if (comboFS_->currentText() != controls.sizeText) comboFS_->setEditText(controls.sizeText);
   ShowSwatch(commandCo_[0], controls.foreColor);
   ShowSwatch(commandCo_[1], controls.backColor);

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# A new user fills in one tag, styles its product name, saves the sheet, starts a new sheet,
-# opens the saved one again, deletes it and resizes the window: the real program in a private X
-# server, driven by real mouse and keyboard events, checked on the screen and in the saved file.
+# A new user fills in one tag, styles its product name and its price, saves the sheet, starts a
+# new sheet, opens the saved one again, deletes it and resizes the window: the real program in a
+# private X server, driven by real mouse and keyboard events, checked on the screen and in the
+# saved file.
 #   edit_sheet.sh PROGRAM CUPS_SOCKET
+#
+# The program runs in the caller's locale (LANG): the desktop's language names the fonts, and
+# whatever it is, the file keeps the default font's name in every row.
 #
 # The X server (Xvfb, 1280 x 1024 at 96 dpi) is started here and waited for at the end. Screen
 # positions come from the window's place and the sheet's geometry in millimetres and twips at
@@ -202,7 +206,7 @@ panel_hidden() { pixel_is "$1" $(window_twips 6360 4500) "$white"; }
 
 # --- start --------------------------------------------------------------------------------------
 
-step "start with an empty home folder"
+step "start with an empty home folder, LANG=${LANG:-} LC_ALL=${LC_ALL:-}"
 # Xvfb takes the first display number free and writes it back once it accepts clients. It must
 # not reset when its last client leaves (as the dpi query below does), or the program may come
 # in the middle of the reset and find no display.
@@ -267,7 +271,7 @@ name=$(diff_box "$before_typing" "$typed" "$(tag_band 3 19 27)")
 price=$(diff_box "$before_typing" "$typed" "$(tag_band 3 42 52)")
 if [ "$name" = none ] || [ "$price" = none ]; then fail "name ($name) or price ($price) not shown on tag 3"; fi
 read -r name_x name_y < <(centre "$name")
-read -r price_x _ < <(centre "$price")
+read -r price_x price_y < <(centre "$price")
 read -r mid _ < <(tag_point 3 45.4 0)
 read -r right_mid _ < <(tag_point 3 68.1 0)
 (( name_x - mid <= $(px 1) && mid - name_x <= $(px 1) )) ||
@@ -301,6 +305,13 @@ inside "$box" "$controls" || fail "the toolbar changed within $box, beyond the s
 xdotool key ctrl+a
 xdotool type Apple
 
+step "click the price, click bold"
+click_at "$price_x" "$price_y"
+wait_editor 3 6 3 2
+click_twips 3907 1507
+xdotool key ctrl+a
+xdotool type 1,980
+
 # --- saving ---------------------------------------------------------------------------------------
 
 step "save as abc"
@@ -317,7 +328,7 @@ entries=$(find "$data_root" -mindepth 1 -maxdepth 1 -printf "%f\n" | LC_ALL=C so
 python3 - "$saved" <<'EOF' || fail "$saved is not the expected tag file"
 import sys
 # field rows 1 to 6: size, bold
-rows = [(14, False), (24, True), (11, False), (11, False), (11, False), (20, False)]
+rows = [(14, False), (24, True), (11, False), (11, False), (11, False), (20, True)]
 texts = {(3, 2): "Apple", (3, 6): "1,980"}
 lines = ["qvapp Data File", "001.bmp"]
 for size, bold in rows:

@@ -31,13 +31,38 @@ TEST(Fonts, TheListNamesEachFamilyOnceByItsPlainName) {
   }
 }
 
+// Each stand-in is listed once, by the name the desktop's language gives it, and is known by its
+// name in the other language as well: a sheet made on an English desktop opens on a Japanese one.
+TEST(Fonts, AFamilyIsKnownByEachOfItsNames) {
+  const QStringList names = ScreenFontNames();
+  const QStringList families = QFontDatabase::families();
+  const std::pair<const char16_t*, const char16_t*> namePairs[] = {
+      {u"IPAPGothic", u"IPA Pゴシック"},   {u"IPAGothic", u"IPAゴシック"}, {u"IPAPMincho", u"IPA P明朝"},
+      {u"IPAMincho", u"IPA明朝"},         {u"IPAexGothic", u"IPAexゴシック"},
+      {u"MotoyaLMaru", u"モトヤLマルベリ3等幅"}};
+  for (const auto& [english, japanese] : namePairs) {
+    const QString en = QString::fromUtf16(english), ja = QString::fromUtf16(japanese);
+    SCOPED_TRACE(en.toStdString());
+    EXPECT_NE(names.contains(en), names.contains(ja)) << "listed once";
+    const QString listed = ListedFontName(en, names);
+    EXPECT_TRUE(families.contains(listed)) << listed.toStdString();
+    EXPECT_EQ(ListedFontName(ja, names), listed);
+  }
+  EXPECT_EQ(ListedFontName(QStringLiteral("Not Installed"), names), QString());
+  EXPECT_EQ(ListedFontName(QString(), names), QString());
+  // A second name in the same language is a family of its own, not another name of the first.
+  EXPECT_EQ(ListedFontName(QStringLiteral("DejaVu Sans Condensed"), {QStringLiteral("DejaVu Sans")}), QString());
+}
+
 // Every Windows name shows in its stand-in, and a page printed in it embeds the stand-in.
 TEST(Fonts, WindowsNamesAreShownAndPrintedInTheirStandIns) {
   QTemporaryDir folder;
   for (const FontSubstitute& entry : kFontSubstitutes) {
     const QString name = QString::fromUtf16(entry.name);
     const QString standIn = QString::fromUtf16(entry.substitute);
-    EXPECT_EQ(QFontInfo(QFont(name)).family(), standIn) << name.toStdString();
+    // Drawn in the stand-in, whichever of its names the desktop's language gives it.
+    const QString drawn = QFontInfo(QFont(name)).family();
+    EXPECT_EQ(ListedFontName(standIn, {drawn}), drawn) << name.toStdString() << " drawn in " << drawn.toStdString();
 
     const QString pdf = folder.filePath(standIn + QStringLiteral(".pdf"));
     auto surface = QPrinterPrintSurface::ForPdfFile(pdf, [](PaperCode) { return QPageSize(QPageSize::A4); });
