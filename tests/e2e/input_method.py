@@ -14,10 +14,10 @@ keyboard), the keys and clicks (xdotool) and the screenshots stay with the test.
 is a library loaded into the program that writes what the input method tells its widgets to a
 file: the test waits on it, and shows it when a case fails.
 
-Every case runs, and a failed one is reported with the input method's messages and a screenshot
-(in the temporary folder, named after the case). Every process started is ended and every file
-made is removed, whatever happens; a watchdog ends the run before the test's time limit. Exits 77
-(skipped) when the input method or a tool is not installed.
+Every case runs, and a failed one is reported with what the file held and what the input method
+told the program meanwhile. Every process started is ended and every file made is removed,
+whatever happens; a watchdog ends the run before the test's time limit. Exits 77 (skipped) when
+the input method or a tool is not installed.
 """
 
 import ctypes
@@ -106,6 +106,7 @@ class Machine:
     def __init__(self):
         ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
         self.work = tempfile.mkdtemp(prefix="ostrel-im.")
+        self.logs = os.path.join(self.work, "logs")
         self.bus = None
 
     def prepare(self, program, log_library):
@@ -115,7 +116,7 @@ class Machine:
             nobody = pwd.getpwnam("nobody")
             user = dict(user=nobody.pw_uid, group=nobody.pw_gid, extra_groups=[])
         self.as_user = user
-        self.home, runtime, self.logs = (os.path.join(self.work, name) for name in ("home", "runtime", "logs"))
+        self.home, runtime = os.path.join(self.work, "home"), os.path.join(self.work, "runtime")
         for folder in (self.home, runtime, self.logs):
             os.mkdir(folder, 0o700)
             if user:
@@ -615,9 +616,7 @@ def main():
                 case(window, log)
             except Failed as failure:
                 failures.append(name)
-                keep = os.path.join(tempfile.gettempdir(), "input_method_%s.png" % case.__name__)
-                subprocess.run(["import", "-window", "root", keep])
-                print("FAIL %s: %s (screenshot %s)" % (name, failure, keep), file=sys.stderr)
+                print("FAIL %s: %s" % (name, failure), file=sys.stderr)
                 print("   what the input method told the program:\n      " +
                       "\n      ".join(log.lines()[case_start:]), file=sys.stderr)
                 window.recover()
