@@ -411,6 +411,47 @@ def input_method_off():
 
 # --------------------------------------------------------------------------- the cases
 
+def compose(window, log, tag, field, typed, reading, conversions=()):
+    """Types romaji with the input method on and waits until the editor shows `reading` being
+    composed; presses each conversion key and waits for what it shows (None: anything else than
+    the reading); commits with Enter and checks that the editor stayed on the field."""
+    type_text(typed)
+    log.wait_preedit(EDITOR, reading)
+    word = reading
+    for name, shows in conversions:
+        log.set_mark()
+        key(name)
+        if shows:
+            log.wait_preedit(EDITOR, shows)
+            word = shows
+        else:
+            wait_for("%s converted nothing" % name,
+                     lambda: any(w == EDITOR and p not in ("", reading) for w, p, _ in log.events()))
+    key("Return")
+    log.wait_commit(EDITOR, word)
+    window.settle()
+    if not window.editor_on(tag, field):
+        raise Failed("the Enter that committed a word moved the editor off field %d of tag %d" % (field, tag))
+
+
+def leave_pending(window, log, tag, typed, reading):
+    """Field 1 of the tag, the input method on, romaji typed and left being composed as `reading`."""
+    window.click_tag(tag)
+    window.wait_editor(tag, 1)
+    input_method_on()
+    type_text(typed)
+    log.wait_preedit(EDITOR, reading)
+
+
+def click_away(window, log, tag, field, point):
+    """A click on a point of another tag, which takes the editor to its field; then the input
+    method's last word, and the program's."""
+    window.click_tag(tag, point)
+    window.wait_editor(tag, field)
+    log.wait_quiet()
+    window.settle()
+
+
 def entry_and_conversion(window, log):
     """Tag 0, field by field: the product name converted (Space, then F7 for katakana) and
     committed with Enter, which neither moves the editor on nor doubles the word; a word with the
@@ -421,39 +462,12 @@ def entry_and_conversion(window, log):
     key("Return")
     window.wait_editor(0, 2)
     input_method_on()
-    type_text("kyabetsu")
-    log.wait_preedit(EDITOR, "きゃべつ")
-    log.set_mark()
-    key("space")
-    wait_for("Space converted nothing",
-             lambda: any(w == EDITOR and p not in ("", "きゃべつ") for w, p, _ in log.events()))
-    log.set_mark()
-    key("F7")
-    log.wait_preedit(EDITOR, "キャベツ")
-    key("Return")
-    log.wait_commit(EDITOR, "キャベツ")
-    window.settle()
-    if not window.editor_on(0, 2):
-        raise Failed("the Enter that committed the conversion moved the editor off the product name")
-    key("Return")
-    window.wait_editor(0, 3)
-    type_text("ke-ki")
-    log.wait_preedit(EDITOR, "けーき")
-    key("Return")
-    log.wait_commit(EDITOR, "けーき")
-    window.settle()
-    if not window.editor_on(0, 3):
-        raise Failed("the Enter that committed けーき moved the editor off field 3")
-    key("Return")
-    window.wait_editor(0, 4)
-    type_text("meronn")
-    log.wait_preedit(EDITOR, "めろん")
-    key("F8")
-    log.wait_preedit(EDITOR, "ﾒﾛﾝ")
-    key("Return")
-    log.wait_commit(EDITOR, "ﾒﾛﾝ")
-    key("Return")
-    window.wait_editor(0, 5)
+    for field, typed, reading, conversions in [(2, "kyabetsu", "きゃべつ", [("space", None), ("F7", "キャベツ")]),
+                                               (3, "ke-ki", "けーき", []),
+                                               (4, "meronn", "めろん", [("F8", "ﾒﾛﾝ")])]:
+        compose(window, log, 0, field, typed, reading, conversions)
+        key("Return")
+        window.wait_editor(0, field + 1)
     input_method_off()
     key(window.machine.yen_key)
     type_text("98")
@@ -461,10 +475,7 @@ def entry_and_conversion(window, log):
     window.wait_editor(0, 6)
     input_method_on()
     key(window.machine.yen_key)
-    type_text("198")
-    log.wait_preedit(EDITOR, "￥１９８")
-    key("Return")
-    log.wait_commit(EDITOR, "￥１９８")
+    compose(window, log, 0, 6, "198", "￥１９８")
     made, sheet = window.save(log, "a")
     verify(("tag 0", sheet.texts[0], TAG_0), ("the other tags", sheet.texts[1:], [TAG_EMPTY] * 9),
            ("the file", made, "ａ"))
@@ -473,15 +484,8 @@ def entry_and_conversion(window, log):
 def pending_word_and_another_field(window, log):
     """りんご composed in tag 1 and not converted when the clerk clicks tag 0's product name (the
     first case's キャベツ): it lands in tag 1, and the product name keeps its word."""
-    window.click_tag(1)
-    window.wait_editor(1, 1)
-    input_method_on()
-    type_text("ringo")
-    log.wait_preedit(EDITOR, "りんご")
-    window.click_tag(0, (45.4, FIELD_TOP[2] + 2.5))
-    window.wait_editor(0, 2)
-    log.wait_quiet()
-    window.settle()
+    leave_pending(window, log, 1, "ringo", "りんご")
+    click_away(window, log, 0, 2, (45.4, FIELD_TOP[2] + 2.5))
     made, sheet = window.save(log, "b")
     verify(("tag 1", sheet.texts[1], ["りんご", "", "", "", "", ""]), ("tag 0", sheet.texts[0], TAG_0),
            ("the file", made, "ｂ"))
@@ -489,15 +493,8 @@ def pending_word_and_another_field(window, log):
 
 def pending_word_and_another_tag(window, log):
     """みかん composed in tag 2 when the clerk clicks tag 3's background: it lands once, in tag 2."""
-    window.click_tag(2)
-    window.wait_editor(2, 1)
-    input_method_on()
-    type_text("mikann")
-    log.wait_preedit(EDITOR, "みかん")
-    window.click_tag(3)
-    window.wait_editor(3, 1)
-    log.wait_quiet()
-    window.settle()
+    leave_pending(window, log, 2, "mikann", "みかん")
+    click_away(window, log, 3, 1, BACKGROUND)
     made, sheet = window.save(log, "c")
     verify(("tag 2", sheet.texts[2], ["みかん", "", "", "", "", ""]), ("tag 3", sheet.texts[3], TAG_EMPTY),
            ("the file", made, "ｃ"))
@@ -506,11 +503,7 @@ def pending_word_and_another_tag(window, log):
 def cancelled_composition(window, log):
     """なし composed in tag 4 and cancelled with Escape, then the save button clicked: nothing
     comes back into the field."""
-    window.click_tag(4)
-    window.wait_editor(4, 1)
-    input_method_on()
-    type_text("nashi")
-    log.wait_preedit(EDITOR, "なし")
+    leave_pending(window, log, 4, "nashi", "なし")
     log.set_mark()
     key("Escape")
     log.wait_preedit(EDITOR, "")
@@ -525,11 +518,7 @@ def cancelled_composition(window, log):
 def pending_word_and_save_button(window, log):
     """かき composed in tag 5 when the clerk clicks the save button: it lands in tag 5, and not in
     the file panel's name box (the file is saved under the name typed there)."""
-    window.click_tag(5)
-    window.wait_editor(5, 1)
-    input_method_on()
-    type_text("kaki")
-    log.wait_preedit(EDITOR, "かき")
+    leave_pending(window, log, 5, "kaki", "かき")
     window.click_save_button()
     log.wait_focus(NAME_BOX)
     log.wait_quiet()
