@@ -128,6 +128,12 @@ class Machine:
         shutil.copytree(folder, os.path.dirname(self.program))
         self.log_library = os.path.join(self.work, "program", os.path.basename(log_library))
         shutil.copy(log_library, self.log_library)
+        # Readable by all, whatever the build's umask.
+        for place, folders, files in os.walk(os.path.join(self.work, "program")):
+            os.chmod(place, 0o755)
+            for name in files:
+                path = os.path.join(place, name)
+                os.chmod(path, os.stat(path).st_mode | (0o555 if os.stat(path).st_mode & 0o100 else 0o444))
         self.im_log = os.path.join(self.logs, "im.log")
         self.data = os.path.join(self.home, "Ostrel_Data")
         self.env = {"HOME": self.home, "XDG_RUNTIME_DIR": runtime, "PATH": "/usr/bin:/bin", "NO_AT_BRIDGE": "1",
