@@ -88,7 +88,37 @@ def window_title(window):
     return line.partition(" = ")[2].strip().strip('"')
 
 
-class Session:
+class WindowPlace:
+    """Where the program's window lies on the screen, and the screen points of places given in the
+    window's design: twips from its corner, millimetres inside a tag."""
+
+    def locate(self, window):
+        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
+        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
+        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        # The sheet area is centred in the width left of the scroll bar (255 twips).
+        self.sheet_left = ((self.width - tw(255)) * 25.4 / 96 - 182.1) / 2
+
+    def twips(self, left, top):
+        return self.x + tw(left), self.y + tw(top)
+
+    def tag_point(self, tag, x_mm, y_mm, scrolled_mm=0):
+        """A point of tag 0..9 in millimetres from the corner inside its thin border, with the
+        sheet area 36.75 mm down the window when not scrolled."""
+        border = (91 - 90.75) / 2
+        return (self.x + px(self.sheet_left + (tag % 2) * 91 + border + x_mm),
+                self.y + px(36.75 - scrolled_mm + (tag // 2) * 55 + 0.1 + border + y_mm))
+
+    def strip_point(self, tag, fraction):
+        """A point of tag's header strip, `fraction` of its width from the left."""
+        return self.tag_point(tag, 90.75 * fraction, 4.6)
+
+    def sample_point(self, fraction=0.5):
+        """A point of the header sample in the toolbar band."""
+        return self.x + tw(6720) + int(tw(2565) * fraction), self.y + tw(1320) + tw(255) // 2
+
+
+class Session(WindowPlace):
     """A home folder, the program started in `cwd` (the home folder when not given) and its
     window's place."""
 
@@ -112,12 +142,7 @@ class Session:
         wait_for("the window did not appear", lambda: visible_window(CAPTION) or self.app.poll() is not None)
         if self.app.poll() is not None:
             fail("the program ended at start")
-        window = visible_window(CAPTION)
-        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
-        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
-        # The sheet area is centred in the width left of the scroll bar (255 twips).
-        self.sheet_left = ((self.width - tw(255)) * 25.4 / 96 - 182.1) / 2
+        self.locate(visible_window(CAPTION))
 
     def spawn(self, command, **options):
         child = subprocess.Popen(command, env=self.env, **options)
@@ -146,26 +171,6 @@ class Session:
                 child.terminate()
                 child.wait()
         shutil.rmtree(self.work, ignore_errors=True)
-
-    # Places on the screen.
-
-    def twips(self, left, top):
-        return self.x + tw(left), self.y + tw(top)
-
-    def tag_point(self, tag, x_mm, y_mm, scrolled_mm=0):
-        """A point of tag 0..9 in millimetres from the corner inside its thin border, with the
-        sheet area 36.75 mm down the window when not scrolled."""
-        border = (91 - 90.75) / 2
-        return (self.x + px(self.sheet_left + (tag % 2) * 91 + border + x_mm),
-                self.y + px(36.75 - scrolled_mm + (tag // 2) * 55 + 0.1 + border + y_mm))
-
-    def strip_point(self, tag, fraction):
-        """A point of tag's header strip, `fraction` of its width from the left."""
-        return self.tag_point(tag, 90.75 * fraction, 4.6)
-
-    def sample_point(self, fraction=0.5):
-        """A point of the header sample in the toolbar band."""
-        return self.x + tw(6720) + int(tw(2565) * fraction), self.y + tw(1320) + tw(255) // 2
 
 
 def click(point, button=1):
