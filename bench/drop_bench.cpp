@@ -4,14 +4,14 @@
 // drops, and the process's peak memory (resident set) before the first drop and at the end. The
 // photo is made by a child process, so that making it does not count.
 //   drop_bench [RUNS]
+#include "main_window.h"
 #include "shell/fonts.h"
-#include "shell/main_window.h"
-#include "shell/tag_cell.h"
 #include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"
 #include "support/recording_print_surface.h"
 #include "support/scripted_prompter.h"
+#include "tag_cell.h"
 
 #include <QApplication>
 #include <QDir>

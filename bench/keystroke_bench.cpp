@@ -1,7 +1,7 @@
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "shell/fonts.h"
-#include "shell/tag_cell.h"
+#include "tag_cell.h"
 
 #include <QApplication>
 #include <QImage>

@@ -29,5 +29,5 @@ window_peak 'Ostrel\[' "$build/Ostrel28/ostrel" >/dev/null  # the first start fi
 echo "window after start-up: ostrel $(window_peak 'Ostrel\[' "$build/Ostrel28/ostrel") MiB," \
      "minimal Qt window $(window_peak 'Minimal Window' "$build/bench/minimal_window") MiB"
 echo "full sheet to PDF: ostrel-print $(command_peak "$build/Ostrel28/ostrel-print" --pdf "$work/s.pdf" \
-     "$here/../tests/printing/fixtures/price_sheet.tag") MiB," \
+     "$here/../tests/support/fixtures/price_sheet.tag") MiB," \
      "minimal Qt PDF writer $(command_peak "$build/bench/minimal_pdf" "$work/m.pdf") MiB"

@@ -34,7 +34,7 @@ mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 library=$HOME/Ostrel_Data/見出し画像_Data
 mkdir -p "$library"
 convert -size 1200x123 'xc:rgb(0,160,0)' "BMP3:$library/001.bmp"
-cp "$here/../tests/printing/fixtures/price_sheet.tag" "$work/price_sheet.tag"
+cp "$here/../tests/support/fixtures/price_sheet.tag" "$work/price_sheet.tag"
 cp "$here/price_sheet.glabels" "$here/price_sheet.csv" "$work/"
 cp "$library/001.bmp" "$work/header.bmp"
 cd "$work"

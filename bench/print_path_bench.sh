@@ -15,7 +15,7 @@ on_exit='if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi'
 out=$work/cups/out
 mkdir -p "$HOME/Ostrel_Data/見出し画像_Data"
 convert -size 1200x123 'xc:rgb(0,160,0)' "BMP3:$HOME/Ostrel_Data/見出し画像_Data/001.bmp"
-cp "$here/../tests/printing/fixtures/price_sheet.tag" "$HOME/Ostrel_Data/price"
+cp "$here/../tests/support/fixtures/price_sheet.tag" "$HOME/Ostrel_Data/price"
 cd "$HOME"
 
 now() { date +%s%N; }

@@ -2,8 +2,8 @@
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "pictures/header_library.h"
+#include "services/prompter.h"
 #include "shell/fonts.h"
-#include "shell/prompter.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
+#include "desktop/desktop_system_services.h"
+#include "dialogs/japanese_translation.h"
+#include "hook/local_socket_command_hook.h"
+#include "main_window.h"
 #include "printing/printer_module.h"
 #include "shell/fonts.h"
-#include "shell/japanese_translation.h"
-#include "shell/local_socket_command_hook.h"
-#include "shell/main_window.h"
-#include "shell/system_services.h"
 
 #include <QApplication>
 #include <QDir>

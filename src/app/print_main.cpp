@@ -1,6 +1,7 @@
 // ostrel-print: prints a saved tag file in one of the three layouts, to a printer or to a PDF
 // file, without the window, through the same layouts and print surface as the print buttons.
 
+#include "desktop/desktop_system_services.h"
 #include "document/colour.h"
 #include "document/tag_file.h"
 #include "editing/screen_text_measure.h"
@@ -11,11 +12,10 @@
 #include "printing/print_settings.h"
 #include "printing/printer_module.h"
 #include "printing/printer_selection.h"
-#include "shell/data_locations.h"
+#include "services/prompter.h"
+#include "settings/data_locations.h"
 #include "shell/fonts.h"
-#include "shell/prompter.h"
-#include "shell/system_services.h"
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <QCommandLineParser>
 #include <QFile>

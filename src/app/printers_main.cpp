@@ -2,7 +2,7 @@
 // when it has none remembered, for the window's start-up. It runs beside the window while Qt
 // starts, so that the window need not load libcups and its dependencies on the way to its first
 // paint; it links libcups alone.
-#include "printing/cups_destinations.h"
+#include "cups/cups_destinations.h"
 #include "printing/printer_list_format.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 // ostrel-send: sends one key command to the running program, as a sibling program does, and
 // waits until the program has handled it. "ostrel-send 123_1" is Shift+F12.
 
-#include "shell/command_socket.h"
-#include "shell/cp932.h"
+#include "channel/command_socket.h"
+#include "text/cp932.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

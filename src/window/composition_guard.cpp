@@ -1,4 +1,4 @@
-#include "shell/composition_guard.h"
+#include "composition_guard.h"
 
 #include <QApplication>
 #include <QInputMethod>

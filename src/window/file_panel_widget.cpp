@@ -1,9 +1,9 @@
-#include "shell/file_panel_widget.h"
+#include "file_panel_widget.h"
 
 #include "document/file_panel.h"
 #include "document/tag_sheet.h"
-#include "shell/window_parts.h"
-#include "shell/window_units.h"
+#include "window_parts.h"
+#include "window_units.h"
 
 #include <QFocusEvent>
 #include <QLabel>

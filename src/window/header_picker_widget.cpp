@@ -1,7 +1,7 @@
-#include "pictures/header_picker_widget.h"
+#include "header_picker_widget.h"
 
-#include "shell/window_parts.h"
-#include "shell/window_units.h"
+#include "window_parts.h"
+#include "window_units.h"
 
 #include <QLabel>
 #include <QMenu>

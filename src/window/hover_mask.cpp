@@ -1,4 +1,4 @@
-#include "shell/hover_mask.h"
+#include "hover_mask.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "composition_guard.h"
+#include "dialogs/message_box_prompter.h"
 #include "document/file_panel.h"
 #include "editing/product_list.h"
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "printing/start_print.h"
 #include "shell/closing.h"
-#include "shell/composition_guard.h"
 #include "shell/key_commands.h"
-#include "shell/message_box_prompter.h"
 #include "shell/startup.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "shell/settings_panel.h"
+#include "settings_panel.h"
 
-#include "shell/hover_mask.h"
-#include "shell/window_parts.h"
-#include "shell/window_picture.h"
-#include "shell/window_units.h"
+#include "hover_mask.h"
+#include "window_parts.h"
+#include "window_picture.h"
+#include "window_units.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "shell/tag_cell.h"
+#include "tag_cell.h"
 
 #include "document/colour.h"
 #include "document/tag_sheet.h"
 #include "editing/screen_text_measure.h"
-#include "shell/window_units.h"
+#include "window_units.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

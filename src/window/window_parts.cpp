@@ -1,8 +1,8 @@
-#include "shell/window_parts.h"
+#include "window_parts.h"
 
 #include "document/tag_sheet.h"
-#include "shell/window_picture.h"
-#include "shell/window_units.h"
+#include "window_picture.h"
+#include "window_units.h"
 
 #include <QFontDatabase>
 #include <QLabel>

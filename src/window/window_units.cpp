@@ -1,4 +1,4 @@
-#include "shell/window_units.h"
+#include "window_units.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -34,7 +34,7 @@ import time
 
 from window_session import CAPTION, WindowPlace, close, shot, tw, xdotool
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "printing"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import read_tag_file  # noqa: E402
 
 SKIP = 77

@@ -20,7 +20,7 @@ import time
 from window_session import (GREEN, Session, click, close, fail, px, run_in_x_server, shot, step, tw,
                             visible_window, wait_for, wait_until, window_title, xdotool)
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "printing"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import read_tag_file  # noqa: E402
 
 run_in_x_server()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/command_hook.h"
+#include "services/command_hook.h"
 
 namespace ostrel::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/system_services.h"
+#include "services/system_services.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/text_measure.h"
+#include "services/text_measure.h"
 
 namespace ostrel::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main_window.h"
+#include "main_window.h"
 #include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"

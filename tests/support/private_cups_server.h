@@ -10,7 +10,7 @@ namespace ostrel::testing {
 
 // A second private CUPS server, started with a sandbox option ("--no-default",
 // "--default=QUEUE"): for as long as it lives, libcups in this process and the programs it starts
-// ask it instead of the fixture's server. For the tests in tests/printing.
+// ask it instead of the fixture's server. For the printing tests.
 class PrivateCupsServer {
  public:
   explicit PrivateCupsServer(const QString& option) {
@@ -34,7 +34,7 @@ class PrivateCupsServer {
   bool started() const { return started_; }
 
  private:
-  inline static const QString kSandbox = QStringLiteral(OSTREL_TEST_SOURCE_DIR "/../cups/cups-sandbox");
+  inline static const QString kSandbox = QStringLiteral(OSTREL_TESTS_DIR "/cups/cups-sandbox");
   QTemporaryDir folder_;
   QByteArray previous_ = qgetenv("CUPS_SERVER");
   bool started_ = false;

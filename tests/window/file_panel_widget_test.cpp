@@ -1,6 +1,6 @@
-#include "shell/file_panel_widget.h"
+#include "file_panel_widget.h"
 
-#include "file_panel_testing.h"
+#include "core/document/file_panel_testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>

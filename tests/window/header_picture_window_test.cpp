@@ -2,10 +2,10 @@
 // opened from the header sample, driven through the window's own event handlers.
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
-#include "pictures/picture_test_helpers.h"
-#include "shell/tag_cell.h"
-#include "shell/window_units.h"
+#include "core/pictures/picture_test_helpers.h"
 #include "support/main_window_fixture.h"
+#include "tag_cell.h"
+#include "window_units.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The real main window with an input method's events: a word being composed lands once, in the
 // field where it was typed, whatever the clerk clicks before committing it.
-#include "shell/file_panel_widget.h"
-#include "shell/window_units.h"
+#include "file_panel_widget.h"
 #include "support/main_window_fixture.h"
+#include "window_units.h"
 
 #include <QApplication>
 #include <QComboBox>

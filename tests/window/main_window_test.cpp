@@ -1,6 +1,6 @@
 // The toolbar's buttons in the real main window: the hover highlight follows the mouse and
 // never outlives the panel it lies in.
-#include "shell/hover_mask.h"
+#include "hover_mask.h"
 #include "support/main_window_fixture.h"
 
 #include <QCheckBox>

@@ -29,13 +29,13 @@ mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 data=$HOME/Ostrel_Data
 mkdir -p "$data/見出し画像_Data"
 convert -size 1200x123 'xc:rgb(0,160,0)' "BMP3:$data/見出し画像_Data/001.bmp"
-cp "$here/fixtures/price_sheet.tag" "$data/price"
+cp "$here/../support/fixtures/price_sheet.tag" "$data/price"
 
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 check_page() {  # check_page PDF WIDTH HEIGHT: one page of that size, to 0.5 mm
   local pages width height
-  read -r pages width height < <(python3 "$here/printed_page.py" page "$1")
+  read -r pages width height < <(python3 "$here/../support/printed_page.py" page "$1")
   python3 -c "import sys; sys.exit(not ($pages == 1 and abs($width - $2) <= 0.5 and abs($height - $3) <= 0.5))" ||
     fail "$1: $pages page(s) of $width x $height mm, not one of $2 x $3"
 }
@@ -56,7 +56,7 @@ px() { echo $(( ($1 + 7) / 15 )); }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
 toolbar() { click $(( $(px "$1") + 24 )) 40; }  # the toolbar button whose left edge is at $1 twips
 shot() { import -window "$wid" "$work/shot.png"; }
-count() { python3 "$here/printed_page.py" count "$work/shot.png" "$@"; }
+count() { python3 "$here/../support/printed_page.py" count "$work/shot.png" "$@"; }
 
 # Open the sheet, then save it under a new name: the file panel writes it ("ｗｉｎｄｏｗ").
 toolbar 720
@@ -132,11 +132,11 @@ card_offered no "Ostrel-A4 chosen after Ostrel-Card"
 # Sheet print on the A4 queue, and the same sheet through ostrel-print.
 rm -f "$cups_dir/out/a4.pdf" "$cups_dir/out/card.pdf"
 click $(at 1147 3547)
-python3 "$here/printed_page.py" wait "$cups_dir/out/a4.pdf" || fail "no sheet printed on Ostrel-A4"
+python3 "$here/../support/printed_page.py" wait "$cups_dir/out/a4.pdf" || fail "no sheet printed on Ostrel-A4"
 if [ -f "$cups_dir/out/a4.pdf" ]; then
   check_page "$cups_dir/out/a4.pdf" 210 297
   "$print_tool" --pdf "$work/sheet.pdf" --left 1.5 --top 2 --frame "$saved"
-  python3 "$here/printed_page.py" same-page "$cups_dir/out/a4.pdf" "$work/sheet.pdf" ||
+  python3 "$here/../support/printed_page.py" same-page "$cups_dir/out/a4.pdf" "$work/sheet.pdf" ||
     fail "the sheet button's page is not ostrel-print's"
 fi
 
@@ -144,11 +144,11 @@ fi
 choose End
 card_offered yes "Ostrel-Card chosen again"
 click $(at 3187 3547)
-python3 "$here/printed_page.py" wait "$cups_dir/out/card.pdf" || fail "no card printed on Ostrel-Card"
+python3 "$here/../support/printed_page.py" wait "$cups_dir/out/card.pdf" || fail "no card printed on Ostrel-Card"
 if [ -f "$cups_dir/out/card.pdf" ]; then
   check_page "$cups_dir/out/card.pdf" 91 55
   "$print_tool" --pdf "$work/card.pdf" --layout card --tag 0 --left 1.5 --top 2 --frame "$saved"
-  python3 "$here/printed_page.py" same-page "$cups_dir/out/card.pdf" "$work/card.pdf" ||
+  python3 "$here/../support/printed_page.py" same-page "$cups_dir/out/card.pdf" "$work/card.pdf" ||
     fail "the card button's page is not ostrel-print's"
 fi
 

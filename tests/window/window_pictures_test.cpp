@@ -1,4 +1,4 @@
-#include "shell/window_picture.h"
+#include "window_picture.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Byte 5C of a field's text, U+005C in memory, is the yen sign on screen: in the tag and in the
 // editor, whatever the font.
-#include "shell/tag_cell.h"
-#include "shell_testing.h"
 #include "support/main_window_fixture.h"
+#include "support/shell_testing.h"
+#include "tag_cell.h"
 
 #include <QLineEdit>
 

@@ -3,9 +3,9 @@
 #include "document/tag_file.h"
 #include "document/tag_sheet.h"
 #include "pictures/header_library.h"
-#include "shell/prompter.h"
+#include "services/prompter.h"
 
-#include "shell/cp932.h"
+#include "text/cp932.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "document/sheet_editing.h"
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
-#include "shell/prompter.h"
-#include "shell/text_file.h"
+#include "services/prompter.h"
+#include "text/text_file.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "editing/centring.h"
 
-#include "editing/text_measure.h"
+#include "services/text_measure.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "editing/field_hit_test.h"
 
-#include "editing/text_measure.h"
+#include "services/text_measure.h"
 
 #include <QRectF>
 

@@ -3,8 +3,8 @@
 #include "document/file_panel.h"
 #include "document/sheet_editing.h"
 #include "document/tag_sheet.h"
-#include "shell/cp932.h"
-#include "shell/text_file.h"
+#include "text/cp932.h"
+#include "text/text_file.h"
 
 #include <algorithm>
 

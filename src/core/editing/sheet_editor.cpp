@@ -1,9 +1,9 @@
 #include "editing/sheet_editor.h"
 
 #include "editing/centring.h"
-#include "editing/text_measure.h"
-#include "shell/prompter.h"
-#include "shell/window_caption.h"
+#include "services/prompter.h"
+#include "services/text_measure.h"
+#include "services/window_caption.h"
 
 namespace ostrel {
 

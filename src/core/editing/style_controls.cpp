@@ -2,7 +2,7 @@
 
 #include "document/tag_file.h"
 #include "shell/fonts.h"
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "pictures/header_library.h"
 
 #include "pictures/picture_services.h"
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>

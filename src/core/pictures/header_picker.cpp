@@ -1,7 +1,7 @@
 #include "pictures/header_picker.h"
 
 #include "document/tag_sheet.h"
-#include "shell/prompter.h"
+#include "services/prompter.h"
 #include "shell/toolbar_commands.h"
 #include "shell/version.h"
 

@@ -3,9 +3,9 @@
 #include "document/tag_sheet.h"
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
-#include "shell/prompter.h"
-#include "shell/text_file.h"
-#include "shell/window_caption.h"
+#include "services/prompter.h"
+#include "services/window_caption.h"
+#include "text/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

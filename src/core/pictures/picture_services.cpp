@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 namespace ostrel {
 namespace {

@@ -1,7 +1,7 @@
 #include "printing/paged_print_surface.h"
 
 #include "document/colour.h"
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

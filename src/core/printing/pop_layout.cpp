@@ -1,7 +1,7 @@
 #include "printing/print_layouts.h"
 
-#include "editing/text_measure.h"
 #include "printing/print_surface.h"
+#include "services/text_measure.h"
 
 namespace ostrel {
 namespace {

@@ -1,6 +1,6 @@
 #include "printing/print_settings.h"
 
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "printing/printer_selection.h"
 
 #include "printing/printer_service.h"
-#include "shell/settings_files.h"
+#include "settings/settings_files.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "printing/printer_service.h"
 
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 namespace ostrel {
 

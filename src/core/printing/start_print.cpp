@@ -5,8 +5,8 @@
 #include "printing/print_surface.h"
 #include "printing/printer_selection.h"
 #include "printing/printer_service.h"
-#include "shell/prompter.h"
-#include "shell/window_caption.h"
+#include "services/prompter.h"
+#include "services/window_caption.h"
 
 namespace ostrel {
 

@@ -1,8 +1,8 @@
-#include "shell/data_locations.h"
+#include "settings/data_locations.h"
 
 #include "pictures/header_library.h"
-#include "shell/settings_files.h"
-#include "shell/text_file.h"
+#include "settings/settings_files.h"
+#include "text/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/settings_files.h"
+#include "settings/settings_files.h"
 
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <QFileInfo>
 

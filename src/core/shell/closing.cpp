@@ -1,9 +1,9 @@
 #include "shell/closing.h"
 
 #include "document/tag_file.h"
-#include "shell/prompter.h"
+#include "services/prompter.h"
 #include "shell/startup.h"
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

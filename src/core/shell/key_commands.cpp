@@ -1,7 +1,7 @@
 #include "shell/key_commands.h"
 
 #include "pictures/picture_import.h"
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 #include <QFileInfo>
 

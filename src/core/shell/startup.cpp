@@ -3,12 +3,12 @@
 #include "pictures/builtin_header_pictures.h"
 #include "pictures/picture_services.h"
 #include "printing/printer_service.h"
+#include "services/command_hook.h"
+#include "services/prompter.h"
+#include "services/system_services.h"
+#include "settings/settings_files.h"
 #include "shell/closing.h"
-#include "shell/command_hook.h"
 #include "shell/fonts.h"
-#include "shell/prompter.h"
-#include "shell/settings_files.h"
-#include "shell/system_services.h"
 #include "shell/version.h"
 
 #include <QDir>

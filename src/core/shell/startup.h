@@ -5,8 +5,8 @@
 #include "pictures/header_library.h"
 #include "pictures/header_picker.h"
 #include "printing/printer_selection.h"
-#include "shell/data_locations.h"
-#include "shell/window_caption.h"
+#include "services/window_caption.h"
+#include "settings/data_locations.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "shell/toolbar_commands.h"
 
-#include "shell/prompter.h"
-#include "shell/system_services.h"
-#include "shell/window_caption.h"
+#include "services/prompter.h"
+#include "services/system_services.h"
+#include "services/window_caption.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "shell/window_layout.h"
 
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
 namespace ostrel {
 

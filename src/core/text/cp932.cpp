@@ -1,4 +1,4 @@
-#include "shell/cp932.h"
+#include "text/cp932.h"
 
 #include <QList>
 

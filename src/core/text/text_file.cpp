@@ -1,6 +1,6 @@
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
-#include "shell/cp932.h"
+#include "text/cp932.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/command_socket.h"
+#include "channel/command_socket.h"
 
 #include <QDir>
 #include <QtEndian>

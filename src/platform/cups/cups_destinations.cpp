@@ -1,4 +1,4 @@
-#include "printing/cups_destinations.h"
+#include "cups/cups_destinations.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "shell/system_services.h"
+#include "desktop/desktop_system_services.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

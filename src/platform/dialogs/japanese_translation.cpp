@@ -1,4 +1,4 @@
-#include "shell/japanese_translation.h"
+#include "dialogs/japanese_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

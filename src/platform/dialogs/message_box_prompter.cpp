@@ -1,4 +1,4 @@
-#include "shell/message_box_prompter.h"
+#include "dialogs/message_box_prompter.h"
 
 #include "document/colour.h"
 

@@ -1,6 +1,6 @@
-#include "shell/local_socket_command_hook.h"
+#include "hook/local_socket_command_hook.h"
 
-#include "shell/command_socket.h"
+#include "channel/command_socket.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>

@@ -1,7 +1,7 @@
 // The entry of the printing module (libostrel-printers.so): the CUPS backend. The programs find
 // it by the name kPrinterModuleEntry.
 
-#include "printing/cups_printer_service.h"
+#include "printers/cups_printer_service.h"
 #include "printing/printer_module.h"
 
 #include <type_traits>

@@ -1,7 +1,7 @@
-#include "printing/cups_printer_service.h"
+#include "printers/cups_printer_service.h"
 
-#include "printing/cups_destinations.h"
-#include "printing/qprinter_print_surface.h"
+#include "cups/cups_destinations.h"
+#include "printers/qprinter_print_surface.h"
 
 #include <QPrinterInfo>
 

@@ -1,4 +1,4 @@
-#include "printing/qprinter_print_surface.h"
+#include "printers/qprinter_print_surface.h"
 
 #include <cups/cups.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/tag_sheet.h"
-#include "pictures/picture_test_helpers.h"
+#include "core/pictures/picture_test_helpers.h"
 
 #include <QByteArray>
 #include <QDir>

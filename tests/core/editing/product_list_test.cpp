@@ -1,8 +1,8 @@
 #include "editing/product_list.h"
 
 #include "editing/sheet_editor.h"
-#include "shell/cp932.h"
 #include "support/fake_text_measure.h"
+#include "text/cp932.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "document/tag_sheet.h"
 #include "pictures/picture_services.h"
-#include "pictures/picture_test_helpers.h"
+#include "core/pictures/picture_test_helpers.h"
 #include "support/fake_system_services.h"
 #include "support/scripted_prompter.h"
 

@@ -3,7 +3,7 @@
 #include "document/tag_sheet.h"
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
-#include "pictures/picture_test_helpers.h"
+#include "core/pictures/picture_test_helpers.h"
 #include "support/scripted_prompter.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "pictures/picture_services.h"
 
-#include "pictures/picture_test_helpers.h"
+#include "core/pictures/picture_test_helpers.h"
 
 #include <QBuffer>
 #include <QFile>

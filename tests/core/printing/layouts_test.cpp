@@ -1,5 +1,5 @@
-#include "editing/text_measure.h"
 #include "printing/print_layouts.h"
+#include "services/text_measure.h"
 #include "support/recording_print_surface.h"
 
 #include <QHash>

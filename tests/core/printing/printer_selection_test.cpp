@@ -1,5 +1,5 @@
 #include "printing/printer_selection.h"
-#include "shell/settings_files.h"
+#include "settings/settings_files.h"
 #include "support/fake_printer_service.h"
 
 #include <QTemporaryDir>

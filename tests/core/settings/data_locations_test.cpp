@@ -1,7 +1,7 @@
-#include "shell/data_locations.h"
+#include "settings/data_locations.h"
 
-#include "shell/cp932.h"
-#include "shell_testing.h"
+#include "support/shell_testing.h"
+#include "text/cp932.h"
 
 #include <QDir>
 #include <QFileInfo>

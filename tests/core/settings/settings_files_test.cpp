@@ -1,6 +1,6 @@
-#include "shell/settings_files.h"
+#include "settings/settings_files.h"
 
-#include "shell_testing.h"
+#include "support/shell_testing.h"
 
 #include <QFileInfo>
 

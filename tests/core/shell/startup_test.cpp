@@ -1,14 +1,14 @@
-#include "pictures/picture_services.h"
 #include "document/tag_file.h"
+#include "pictures/picture_services.h"
+#include "settings/settings_files.h"
 #include "shell/closing.h"
-#include "shell/settings_files.h"
 #include "shell/startup.h"
-#include "shell/text_file.h"
 #include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
+#include "text/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/cp932.h"
+#include "text/cp932.h"
 
-#include "shell_testing.h"
+#include "support/shell_testing.h"
 
 #include <gtest/gtest.h>
 

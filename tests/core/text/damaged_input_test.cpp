@@ -1,12 +1,12 @@
 // Damaged and hostile files through every reader of the small files: each must come back with
 // a sane answer, never crash, never loop.
 
-#include "shell/cp932.h"
-#include "shell/data_locations.h"
-#include "shell/settings_files.h"
-#include "shell/text_file.h"
+#include "settings/data_locations.h"
+#include "settings/settings_files.h"
+#include "text/cp932.h"
+#include "text/text_file.h"
 
-#include "shell_testing.h"
+#include "support/shell_testing.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "shell/text_file.h"
+#include "text/text_file.h"
 
-#include "shell_testing.h"
 #include "support/permissions_enforced.h"
+#include "support/shell_testing.h"
 
 #include <QDir>
 #include <QFile>

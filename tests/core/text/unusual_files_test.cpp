@@ -6,12 +6,12 @@
 #include "editing/product_list.h"
 #include "pictures/header_library.h"
 #include "pictures/picture_services.h"
-#include "shell/data_locations.h"
-#include "shell/settings_files.h"
-#include "shell/text_file.h"
-#include "shell_testing.h"
+#include "settings/data_locations.h"
+#include "settings/settings_files.h"
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
+#include "support/shell_testing.h"
+#include "text/text_file.h"
 
 #include <QLocalServer>
 

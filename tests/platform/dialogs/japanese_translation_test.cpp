@@ -1,5 +1,5 @@
 // Qt's own dialogs speak Japanese: the colour chooser's buttons and captions.
-#include "shell/japanese_translation.h"
+#include "dialogs/japanese_translation.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 // The window hook on its local socket, with real connections as ostrel-send makes them.
-#include "shell/command_socket.h"
-#include "shell/local_socket_command_hook.h"
+#include "channel/command_socket.h"
+#include "hook/local_socket_command_hook.h"
 
 #include <QDir>
 #include <QFileInfo>

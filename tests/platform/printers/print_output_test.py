@@ -32,6 +32,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from printed_page import (Raster, close, fonts_of, ipp_jobs, is_black, is_white, page_differences, page_of,
                           read_tag_file, run, wait_for_output, words_of)
 

@@ -4,4 +4,4 @@
 #   print_output_test.sh OSTREL_PRINT CUPS_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-exec python3 -B "$here/print_output_test.py" "$1" "$2" "$here/fixtures/price_sheet.tag"
+exec python3 -B "$here/print_output_test.py" "$1" "$2" "$here/../../support/fixtures/price_sheet.tag"

@@ -1,4 +1,4 @@
-#include "printing/cups_printer_service.h"
+#include "printers/cups_printer_service.h"
 #include "printing/printer_list_format.h"
 #include "printing/printer_module.h"
 #include "support/private_cups_server.h"

@@ -1,8 +1,8 @@
 // The font list and the Windows font names of shops' tag files: each maps to an installed
 // free look-alike, used alike on the screen and on paper.
-#include "printing/qprinter_print_surface.h"
+#include "printers/qprinter_print_surface.h"
 #include "shell/fonts.h"
-#include "shell/window_parts.h"
+#include "window_parts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

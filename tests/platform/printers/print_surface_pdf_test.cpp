@@ -1,12 +1,12 @@
+#include "printers/qprinter_print_surface.h"
 #include "printing/print_layouts.h"
 #include "printing/printer_selection.h"
-#include "printing/qprinter_print_surface.h"
 #include "printing/start_print.h"
-#include "shell/cp932.h"
 #include "support/fake_printer_service.h"
 #include "support/fake_text_measure.h"
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
+#include "text/cp932.h"
 
 #include <QDir>
 #include <QFileInfo>
