@@ -55,11 +55,12 @@ std::vector<GoodTable> GoodTables() {
       // Half-width katakana "ﾂｧ" is C2 A7 in code page 932, valid UTF-8 by chance: the rest of
       // the file decides.
       {"Cp932ThatStartsLikeUtf8", Cp932("a,b\nﾂｧ,りんご\n"), {"a", "b"}, {{"ﾂｧ", "りんご"}}, {2}, ',', TableEncoding::Cp932},
+      // A tab is a separator there, never a blank to drop: a row may begin with an empty value.
       {"TabSeparated",
-       "名前\t売価\n大玉, 赤\t1,980\n",
+       "名前\t売価\n大玉, 赤\t1,980\n\t2\n",
        {"名前", "売価"},
-       {{"大玉, 赤", "1,980"}},
-       {2},
+       {{"大玉, 赤", "1,980"}, {"", "2"}},
+       {2, 3},
        '\t'},
       // Missing values are empty; empty values behind the last column are what a spreadsheet
       // leaves of cleared cells.
