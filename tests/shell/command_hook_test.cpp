@@ -10,14 +10,28 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace ostrel::testing {
 namespace {
+
+using std::chrono::milliseconds;
+
+// Runs a sender's blocking call on a thread of its own while this thread runs the hook.
+template <typename Call>
+auto OnAnotherThread(Call call) {
+  auto result = std::async(std::launch::async, call);
+  while (result.wait_for(milliseconds(0)) != std::future_status::ready) QTest::qWait(10);
+  return result.get();
+}
 
 class CommandHookTest : public ::testing::Test {
  protected:
@@ -135,6 +149,45 @@ TEST_F(CommandHookTest, ASocketLeftBehindIsTakenOver) {
   hook_.Install();
   ASSERT_FALSE(hook_.socketPath().isEmpty());
   EXPECT_EQ(Send(FrameCommand("9_0"), hook_.socketPath()), QByteArray(1, kCommandDone));
+}
+
+// What a sender meets: the answer after the command is handled, nothing running, a message the
+// program refuses, and a program that takes no command within the sender's limit.
+TEST_F(CommandHookTest, TheSenderWaitsForTheAnswerAndTellsWhyThereIsNone) {
+  const QString path = Folder() + QStringLiteral("/Ostrel28.socket");
+  EXPECT_EQ(SendCommand(path, FrameCommand("123_1"), std::nullopt), SendResult::NoProgram);
+  hook_.Install();
+  ASSERT_EQ(hook_.socketPath(), path);
+  EXPECT_EQ(OnAnotherThread([&] { return SendCommand(path, FrameCommand("123_1"), std::nullopt); }),
+            SendResult::Handled);
+  EXPECT_EQ(received_, QList<QByteArray>{"123_1"});
+  QByteArray tooLong = FrameCommand("1");
+  tooLong[2] = 0x10;  // 4096 + 1 bytes announced
+  EXPECT_EQ(OnAnotherThread([&] { return SendCommand(path, tooLong, std::nullopt); }), SendResult::NotAnswered);
+
+  // A program that has not yet taken the connection, busy with something else.
+  const QString busy = Folder() + QStringLiteral("/Busy.socket");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  qstrncpy(address.sun_path, QFile::encodeName(busy).constData(), sizeof address.sun_path);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  EXPECT_EQ(SendCommand(busy, FrameCommand("123_1"), milliseconds(200)), SendResult::TimedOut);
+  ::close(listening);
+}
+
+// A second start finds the first program and asks it for its window; the request is no key
+// command. Another version's program folder has a channel of its own.
+TEST_F(CommandHookTest, ASecondStartAsksTheRunningProgramForItsWindow) {
+  EXPECT_FALSE(AskRunningProgramToShow(QStringLiteral("Ostrel28")));
+  int shown = 0;
+  hook_.showRequested = [&] { ++shown; };
+  hook_.Install();
+  EXPECT_TRUE(OnAnotherThread([] { return AskRunningProgramToShow(QStringLiteral("Ostrel28")); }));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(received_.isEmpty());
+  EXPECT_FALSE(AskRunningProgramToShow(QStringLiteral("Ostrel29")));
 }
 
 TEST_F(CommandHookTest, AFolderOthersCanEnterIsNotUsed) {
