@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -203,6 +204,28 @@ TEST_F(CommandHookTest, AFolderOthersCanEnterIsNotUsed) {
   ASSERT_TRUE(QDir(Folder()).removeRecursively());
   ASSERT_TRUE(QFile::link(elsewhere, Folder()));
   EXPECT_TRUE(CommandSocketPath(QStringLiteral("Ostrel28"), true).isEmpty()) << "a link is no private folder";
+}
+
+// Without a runtime folder the socket's folder lies in the shared temporary folder, where another
+// user may have made it first: a program run by root must not take it for its own.
+TEST_F(CommandHookTest, AFolderOfAnotherUserIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user (nobody)";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const QByteArray temporary = qgetenv("TMPDIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", QFile::encodeName(runtime_.path()));
+  const QByteArray folder = QFile::encodeName(runtime_.filePath(QStringLiteral("ostrel-") + QString::number(::geteuid())));
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  ASSERT_EQ(::chown(folder.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  hook_.Install();
+  const QString listening = hook_.socketPath();
+  const QString found = CommandSocketPath(QStringLiteral("Ostrel28"), false);
+  if (temporary.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", temporary);
+  EXPECT_TRUE(listening.isEmpty()) << listening.toStdString();
+  EXPECT_TRUE(found.isEmpty()) << "ostrel-send would talk to whatever listens there";
 }
 
 }  // namespace
