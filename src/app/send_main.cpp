@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
     bool number = false;
     const double seconds = parser.value(timeout).toDouble(&number);
     if (!number || !(seconds > 0 && seconds <= 1e6)) {
-      return Fail(QStringLiteral("--timeout takes a number of seconds above 0"), kWrongArguments);
+      return Fail(QStringLiteral("--timeout takes a number of seconds above 0, up to 1000000"), kWrongArguments);
     }
     limit = std::chrono::milliseconds(std::llround(seconds * 1000));
   }

@@ -56,7 +56,8 @@ try:
     if second.returncode != 0:
         fail("a second start ended with status %d: %s" % (second.returncode, second.stderr))
     wait_for("a second start did not bring the window back", lambda: visible_window(CAPTION) == window)
-    wait_for("a second start did not make the window the active one", lambda: xdotool("getactivewindow").strip() == window)
+    wait_for("a second start did not make the window the active one",
+             lambda: xdotool("getactivewindow").strip() == window)
     if len(xdotool("search", "--onlyvisible", "--name", CAPTION).split()) != 1:
         fail("a second start opened a second window")
     print("window frame: ok")

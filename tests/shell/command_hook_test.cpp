@@ -215,7 +215,8 @@ TEST_F(CommandHookTest, AFolderOfAnotherUserIsNotUsed) {
   const QByteArray temporary = qgetenv("TMPDIR");
   qunsetenv("XDG_RUNTIME_DIR");
   qputenv("TMPDIR", QFile::encodeName(runtime_.path()));
-  const QByteArray folder = QFile::encodeName(runtime_.filePath(QStringLiteral("ostrel-") + QString::number(::geteuid())));
+  const QString name = QStringLiteral("ostrel-") + QString::number(::geteuid());
+  const QByteArray folder = QFile::encodeName(runtime_.filePath(name));
   ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
   ASSERT_EQ(::chown(folder.constData(), nobody->pw_uid, nobody->pw_gid), 0);
 
