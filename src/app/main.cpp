@@ -1,3 +1,4 @@
+#include "channel/command_socket.h"
 #include "desktop/desktop_system_services.h"
 #include "dialogs/japanese_translation.h"
 #include "hook/local_socket_command_hook.h"
@@ -39,9 +40,27 @@ void CloseOnTermination(ostrel::MainWindow& window) {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// A second start's request: the window comes out of the task bar and to the front, and a message
+// box it has open (start-up's, before the window is shown) in front of it.
+void BringToFront(QWidget& window) {
+  if (window.isVisible()) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.raise();
+    window.activateWindow();
+  }
+  if (QWidget* message = QApplication::activeModalWidget()) {
+    message->raise();
+    message->activateWindow();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // One window per program folder, as desktop programs of one window go: a second start brings
+  // the running program's window to the front and ends.
+  const QString programFolderName = QDir(ostrel::DesktopSystemServices::ExecutableFolder()).dirName();
+  if (ostrel::AskRunningProgramToShow(programFolderName)) return 0;
   // Work that needs no window runs on a helper thread while Qt starts and the window is built:
   // fontconfig reads its configuration and caches (Qt's font list asks for it soon), then the
   // printing module is loaded and asked for the printers (start-up asks for them later).
@@ -56,8 +75,9 @@ int main(int argc, char* argv[]) {
   const auto surfaceFor = [&printers](const QString& printerName) { return printers.SurfaceFor(printerName); };
   // The window hook listens under the program folder's name, where ostrel-send beside the
   // program looks for it.
-  ostrel::LocalSocketCommandHook hook(QDir(system.ProgramFolder()).dirName());
+  ostrel::LocalSocketCommandHook hook(programFolderName);
   ostrel::MainWindow window(printers, surfaceFor, system, hook);
+  hook.showRequested = [&window] { BringToFront(window); };
   window.StartUp();
   CloseOnTermination(window);
   window.show();

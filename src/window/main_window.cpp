@@ -479,10 +479,10 @@ void MainWindow::RunToolbarCommand(int index) {
       toggle(pictureOption_);
       break;
     case kManualButton:
-      system_.OpenWithSystemHandler(ManualPath(system_.ProgramFolder()));
+      OpenManual(system_, prompter_);
       break;
     case kHomePageButton:
-      system_.OpenWithSystemHandler(kHomePageAddress);
+      OpenHomePage(system_, prompter_);
       break;
     case kProductListButton:
       file1_->move(commandOption_[kProductListButton]->x(), labelVVer0_->height());

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from window_session import (GREEN, Session, click, close, fail, px, run_in_x_server, shot, step, tw,
+from window_session import (CAPTION, GREEN, Session, click, close, fail, px, run_in_x_server, shot, step, tw,
                             visible_window, wait_for, wait_until, window_title, xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -28,9 +28,9 @@ program, send_tool, cups_socket = map(os.path.abspath, sys.argv[1:4])
 session = Session(program, cups_socket)
 
 
-def send(command, user=None):
+def send(*arguments, user=None):
     prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if user else []
-    return session.run(prefix + [send_tool, command])
+    return session.run(prefix + [send_tool, *arguments])
 
 
 def entries():
@@ -92,6 +92,17 @@ try:
     if send("123_1").returncode != 0 or entries()[-1] != "007.bmp":
         fail("the same command again did not make 007.bmp: %s" % entries())
 
+    step("a second start ends at once and leaves the first program the channel")
+    # (That it brings the window to the front is seen under a window manager: window_frame.py.)
+    try:
+        second = subprocess.run([program], env=session.env, cwd=siblings, capture_output=True, text=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("a second start did not end")
+    if second.returncode != 0:
+        fail("a second start ended with status %d: %s" % (second.returncode, second.stderr))
+    if len(xdotool("search", "--onlyvisible", "--name", CAPTION).split()) != 1:
+        fail("a second start opened a second window")
+
     step("programs the window starts inherit none of its file handles")
     # Started with only 0, 1 and 2, the window must open every other handle close-on-exec: a
     # sibling it starts could otherwise write to its termination pipe and close it.
@@ -121,9 +132,11 @@ try:
     xdotool("key", "shift+F12")
     wait_for("Shift+F12 did not make 009.bmp", lambda: entries()[-1] == "009.bmp")
     xdotool("key", "ctrl+shift+F12")
-    for command in ("123_3", "122_1", "123", "99999_1"):
-        if send(command).returncode != 0:
-            fail("ostrel-send %s was not answered" % command)
+    for command in (["123_3"], ["122_1"], ["123"], ["99999_1"], ["--", "-1_1"]):
+        if send(*command).returncode != 0:
+            fail("ostrel-send %s was not answered" % " ".join(command))
+    if send("-1_1").returncode != 2:
+        fail("ostrel-send took a command beginning with - for a command, not an option")
     time.sleep(0.5)
     if entries()[-1] != "009.bmp":
         fail("Ctrl+Shift+F12 or another command imported: %s" % entries())
@@ -160,6 +173,23 @@ try:
         print("(not root: the other-user check needs setpriv and is skipped)")
     if send("123_1").returncode != 0 or entries()[-1] != "010.bmp":
         fail("the program took no command after the refused ones: %s" % entries())
+
+    step("ostrel-send waits for a busy program without a limit; with --timeout it ends with 3, and the command is "
+         "still handled")
+    session.app.send_signal(signal.SIGSTOP)
+    waiting = session.spawn([send_tool, "123_1"], stderr=subprocess.PIPE)
+    started = time.monotonic()
+    limited = send("--timeout", "1", "123_1")
+    if limited.returncode != 3 or "result is unknown" not in limited.stderr:
+        fail("ostrel-send --timeout 1 to a busy program: exit %d, %r" % (limited.returncode, limited.stderr))
+    # Beyond the 30 s a sender once gave up after.
+    time.sleep(max(0, 35 - (time.monotonic() - started)))
+    if waiting.poll() is not None:
+        fail("ostrel-send gave up waiting after 35 s: exit %d, %r" % (waiting.returncode, waiting.stderr.read()))
+    session.app.send_signal(signal.SIGCONT)
+    if waiting.wait(timeout=30) != 0:
+        fail("ostrel-send to the program that went on: exit %d, %r" % (waiting.returncode, waiting.stderr.read()))
+    wait_for("the commands of the busy time were not both handled", lambda: entries()[-1] == "012.bmp")
 
     step("the wheel moves the sheet 30 mm a click")
     click(session.tag_point(0, 45, 30))
@@ -226,7 +256,7 @@ try:
         fail("tag 1 after the click on the first product: %s" % sheet.texts[1])
     if sheet.texts[2] != ["", "りんご", "青森県産", "Z", "", "198円"]:
         fail("tag 2 after 012 and Enter: %s" % sheet.texts[2])
-    if sheet.header != "010.bmp":
+    if sheet.header != "012.bmp":
         fail("the saved sheet names %s" % sheet.header)
 
     session.app.send_signal(signal.SIGTERM)

@@ -1,5 +1,6 @@
 """The window under a real window manager (openbox): its outer size, frame included, is the
-design's 14970 x 10020 twips, and it lies centred on the screen.
+design's 14970 x 10020 twips, and it lies centred on the screen. A second start of the program
+brings the window, minimized, back to the front and ends.
 
     window_frame.py OSTREL CUPS_SOCKET
 """
@@ -10,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from window_session import CAPTION, Session, fail, run_in_x_server, tw, visible_window, wait_for
+from window_session import CAPTION, Session, fail, run_in_x_server, tw, visible_window, wait_for, xdotool
 
 run_in_x_server()
 program, cups_socket = map(os.path.abspath, sys.argv[1:3])
@@ -45,6 +46,20 @@ try:
     x, y, width, height = outer()
     if abs(x - (1280 - width) // 2) > 1 or abs(y - (1024 - height) // 2) > 1:
         fail("the framed window lies at %d,%d, not centred on the 1280 x 1024 screen" % (x, y))
+
+    xdotool("windowminimize", window)
+    wait_for("the window did not minimize", lambda: not visible_window(CAPTION))
+    try:
+        second = subprocess.run([program], env=session.env, capture_output=True, text=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("a second start did not end")
+    if second.returncode != 0:
+        fail("a second start ended with status %d: %s" % (second.returncode, second.stderr))
+    wait_for("a second start did not bring the window back", lambda: visible_window(CAPTION) == window)
+    wait_for("a second start did not make the window the active one",
+             lambda: xdotool("getactivewindow").strip() == window)
+    if len(xdotool("search", "--onlyvisible", "--name", CAPTION).split()) != 1:
+        fail("a second start opened a second window")
     print("window frame: ok")
 finally:
     session.close()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package as a shop would install it: built with CPack from this build, unpacked
-# into a temporary root, its menu entry and manual pages checked, and the program started
-# through its link on the PATH with a new home folder, in a virtual X server; the settings must
-# land in ~/.config/Ostrel28 whatever folder the link lies in.
+# The Debian package as a shop would install it: built with CPack from this build, checked by
+# lintian, unpacked into a temporary root, its menu entry and manual pages checked, and the
+# program started through its link on the PATH with a new home folder, in a virtual X server;
+# the settings must land in ~/.config/Ostrel28 whatever folder the link lies in, and the manual
+# button opens the manual with xdg-open, or says where it lies when there is none.
 #   package_test.sh BUILD_DIR CUPS_SOCKET
 set -euo pipefail
 if [ -z "${OSTREL_IN_XVFB:-}" ]; then
-  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96 -noreset" "$0" "$@"
 fi
 build=$(cd "$1" && pwd)
 export CUPS_SERVER=$(realpath "$2")
@@ -27,6 +28,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n libqt6widgets6 libqt6svg6 libcups2; do
   [[ $depends == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
+[[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] ||
+  fail "the package does not recommend xdg-utils, which opens the manual"
+# Debian's own checks: no error (the notes kept are told in the README).
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian finds errors in the package"; }
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -38,22 +44,31 @@ for command in ostrel ostrel-print ostrel-send; do
   [ "$(readlink "$root/usr/bin/$command")" = "../lib/ostrel/Ostrel28/$command" ] ||
     fail "usr/bin/$command is no relative link to the program folder"
 done
-desktop-file-validate "$root/usr/share/applications/ostrel.desktop" || fail "the desktop file is not valid"
-grep -q '^Icon=ostrel$' "$root/usr/share/applications/ostrel.desktop" || fail "the desktop file names another icon"
+desktop=$root/usr/share/applications/ostrel.desktop
+desktop-file-validate "$desktop" || fail "the desktop file is not valid"
+grep -q '^Icon=ostrel$' "$desktop" || fail "the desktop file names another icon"
+# The menu starts the program in its own folder, where siblings and the product list are looked for.
+[ "$(sed -n 's/^Path=//p' "$desktop")" = /usr/lib/ostrel/Ostrel28 ] ||
+  fail "the desktop file starts the program elsewhere"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/ostrel.svg" ] || fail "no icon in the hicolor theme"
-for page in ostrel-print ostrel-send; do
-  warnings=$(LC_ALL=C.UTF-8 man --warnings -l "$root/usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+for page in ostrel ostrel-print ostrel-send; do
+  file=$root/usr/share/man/man1/$page.1.gz
+  [ -f "$file" ] || fail "no gzipped manual page of $page"
+  warnings=$(LC_ALL=C.UTF-8 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "the manual page of $page: $warnings"
 done
+copyright_format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+grep -qx "Format: $copyright_format" "$root/usr/share/doc/ostrel/copyright" || fail "no machine-readable copyright file"
 "$root/usr/bin/ostrel-send" --help | grep -q 'Shift+F12' || fail "ostrel-send --help through its link"
 "$root/usr/bin/ostrel-print" --help >/dev/null || fail "ostrel-print --help through its link"
 
-# Started through the link, with a new home folder.
+# Started through the link, with a new home folder, on a PATH without xdg-open (nor a browser
+# named) to begin with.
 export HOME=$work/home
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$work/bin"
 unset XDG_CONFIG_HOME
 cd "$HOME"
-"$root/usr/bin/ostrel" >"$work/program.log" 2>&1 &
+env -u BROWSER -u DEFAULT_BROWSER PATH="$work/bin" "$root/usr/bin/ostrel" >"$work/program.log" 2>&1 &
 app=$!
 for _ in $(seq 100); do
   xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' >/dev/null 2>&1 && break
@@ -62,6 +77,24 @@ for _ in $(seq 100); do
 done
 xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' >/dev/null || fail "the installed program's window did not show"
 [ -S "$XDG_RUNTIME_DIR/ostrel/Ostrel28.socket" ] || fail "the window hook does not listen under the program folder's name"
+
+# The manual button (720 twips square at 13320, 240; 15 twips a pixel).
+windows() { xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' 2>/dev/null | wc -l; }
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$')")"
+manual_button() { xdotool mousemove $((X + 13680 / 15)) $((Y + 600 / 15)) click 1; }
+manual_button
+for _ in $(seq 50); do [ "$(windows)" -eq 2 ] && break; sleep 0.1; done
+[ "$(windows)" -eq 2 ] || fail "without xdg-open the manual button said nothing"
+xdotool key Return
+for _ in $(seq 50); do [ "$(windows)" -eq 1 ] && break; sleep 0.1; done
+[ "$(windows)" -eq 1 ] || fail "the message of the manual button did not close"
+printf '#!/bin/sh\necho "$1" > "%s"\n' "$work/opened" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+manual_button
+for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = "file://$program_dir/ostrel.htm" ] ||
+  fail "the manual button handed xdg-open $(cat "$work/opened" 2>/dev/null), not the manual"
+[ "$(windows)" -eq 1 ] || fail "the manual button said something though xdg-open opened the manual"
 # The printers are listed by the helper program: the window loads no printing library until it prints.
 maps=$(cat "/proc/$app/maps")
 for library in libostrel-printers.so libcups.so libQt6PrintSupport.so; do

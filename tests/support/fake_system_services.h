@@ -19,7 +19,10 @@ class FakeSystemServices : public SystemServices {
     currentFolder = folder;
     return true;
   }
-  void OpenWithSystemHandler(const QString& target) override { opened << target; }
+  bool OpenWithSystemHandler(const QString& target) override {
+    opened << target;
+    return openSucceeds;
+  }
   bool StartProgram(const QString& program, const QStringList& arguments) override {
     started.emplace_back(program, arguments);
     return startSucceeds;
@@ -31,6 +34,7 @@ class FakeSystemServices : public SystemServices {
   QString driveRoot;
   QString currentFolder;
   bool startSucceeds = true;
+  bool openSucceeds = true;
   QStringList opened;
   std::vector<std::pair<QString, QStringList>> started;
 };

@@ -24,6 +24,11 @@ cleanup() {
 trap cleanup EXIT
 export HOME=$work/home
 unset XDG_CONFIG_HOME
+# No printer choice of the runner's or the machine's: the new home has no .cups/lpoptions, and
+# CUPS's configuration folder (/etc/cups) is an empty one.
+export CUPS_SERVERROOT=$work/cups-client
+mkdir -p "$CUPS_SERVERROOT"
+unset LPDEST PRINTER
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 data=$HOME/Ostrel_Data

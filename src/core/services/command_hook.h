@@ -20,6 +20,8 @@ class CommandHook {
   // Runs for each command received, with its code page 932 text, to its end before the
   // sender is answered.
   std::function<void(const QByteArray& text)> received;
+  // Runs instead when a second start of the program asks for the window (an empty message).
+  std::function<void()> showRequested;
 };
 
 }  // namespace ostrel

@@ -19,8 +19,9 @@ class SystemServices {
   virtual QString DriveRoot() = 0;
   virtual QString CurrentFolder() = 0;
   virtual bool SetCurrentFolder(const QString& folder) = 0;
-  // Opens a file or a web address with the desktop's handler, without waiting.
-  virtual void OpenWithSystemHandler(const QString& target) = 0;
+  // Opens a file or a web address with the desktop's handler, without waiting. False when the
+  // desktop has no handler to hand it to.
+  virtual bool OpenWithSystemHandler(const QString& target) = 0;
   // Starts a program without waiting. False when it could not be started.
   virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
 };

@@ -10,6 +10,27 @@ namespace ostrel {
 
 QString ManualPath(const QString& programFolder) { return programFolder + QStringLiteral("/ostrel.htm"); }
 
+namespace {
+
+// Without a handler (no xdg-utils, no browser named) nothing would happen at all.
+void OpenOrTell(SystemServices& system, Prompter& prompter, const QString& target, const QString& what) {
+  if (system.OpenWithSystemHandler(target)) return;
+  prompter.Ask(Notice(what + QStringLiteral("を開くプログラムが見つかりません。\r\n"
+                                            "Webブラウザで次の場所を開いてください。\r\n") +
+                          target,
+                      kWindowCaption, MessageIcon::Warning));
+}
+
+}  // namespace
+
+void OpenManual(SystemServices& system, Prompter& prompter) {
+  OpenOrTell(system, prompter, ManualPath(system.ProgramFolder()), QStringLiteral("説明書"));
+}
+
+void OpenHomePage(SystemServices& system, Prompter& prompter) {
+  OpenOrTell(system, prompter, kHomePageAddress, QStringLiteral("Quenvarホームページ"));
+}
+
 bool ConfirmNewSheet(Prompter& prompter) {
   const Message question{QStringLiteral("現在の編集は破棄しますか？"), QStringLiteral("新規作成"), MessageIcon::None,
                          MessageButtons::YesNo, MessageAnswer::No};
@@ -26,7 +47,7 @@ void LaunchGlyphMaker(SystemServices& system, Prompter& prompter, int majorVersi
                                          "Quenvarホームページからダウンロードしていただけます\r\n"
                                          "Quenvarホームページへアクセスしますか？"),
                       kWindowCaption, MessageIcon::None, MessageButtons::YesNo, MessageAnswer::Yes};
-  if (prompter.Ask(offer) == MessageAnswer::Yes) system.OpenWithSystemHandler(kHomePageAddress);
+  if (prompter.Ask(offer) == MessageAnswer::Yes) OpenHomePage(system, prompter);
 }
 
 }  // namespace ostrel

@@ -30,6 +30,11 @@ enum ToolbarIndex {
 // The manual beside the program.
 QString ManualPath(const QString& programFolder);
 
+// "説明書" and "Quenvarホームページへアクセスします": the manual, or the maker's home page, opened
+// with the desktop's handler; when the desktop has none, the clerk is told where to find it.
+void OpenManual(SystemServices& system, Prompter& prompter);
+void OpenHomePage(SystemServices& system, Prompter& prompter);
+
 // "新規": true when the user agrees to discard the sheet (No is the default answer).
 bool ConfirmNewSheet(Prompter& prompter);
 

@@ -57,7 +57,7 @@ double TextToNumber(QStringView text) {
   if (!hasDigits) return 0.0;
   if (!exponent.empty() && exponent != "-") number += "e" + exponent;
   if (number.front() == '.' || (number.size() > 1 && number[0] == '-' && number[1] == '.')) {
-    number.insert(number.front() == '-' ? 1 : 0, "0");
+    number.insert(number.begin() + (number.front() == '-' ? 1 : 0), '0');
   }
   double value = 0.0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -89,7 +89,7 @@ QString FormatNumber(double value, bool zeroBeforePoint) {
   std::string text;
   if (exponent >= 15 || exponent < -4) {
     text = digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    if (digits.size() > 1) text.append(1, '.').append(digits, 1);
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     text += exp;
@@ -102,7 +102,7 @@ QString FormatNumber(double value, bool zeroBeforePoint) {
   } else {
     text = (zeroBeforePoint ? "0." : ".") + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
   }
-  if (value < 0) text.insert(0, "-");
+  if (value < 0) text.insert(text.begin(), '-');
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -37,9 +37,9 @@ QString DesktopSystemServices::CurrentFolder() { return QDir::currentPath(); }
 
 bool DesktopSystemServices::SetCurrentFolder(const QString& folder) { return QDir::setCurrent(folder); }
 
-void DesktopSystemServices::OpenWithSystemHandler(const QString& target) {
+bool DesktopSystemServices::OpenWithSystemHandler(const QString& target) {
   const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 bool DesktopSystemServices::StartProgram(const QString& program, const QStringList& arguments) {

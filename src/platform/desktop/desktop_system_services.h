@@ -16,7 +16,7 @@ class DesktopSystemServices : public SystemServices {
   QString DriveRoot() override;
   QString CurrentFolder() override;
   bool SetCurrentFolder(const QString& folder) override;
-  void OpenWithSystemHandler(const QString& target) override;
+  bool OpenWithSystemHandler(const QString& target) override;
   bool StartProgram(const QString& program, const QStringList& arguments) override;
 };
 

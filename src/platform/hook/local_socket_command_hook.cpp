@@ -85,7 +85,11 @@ void LocalSocketCommandHook::Read(QLocalSocket* socket) {
   const QByteArray text = socket->read(length);
   socket->setProperty("handled", true);
   const QPointer<QLocalSocket> stillThere(socket);
-  if (received) received(text);
+  if (text.isEmpty()) {
+    if (showRequested) showRequested();
+  } else if (received) {
+    received(text);
+  }
   if (!stillThere) return;
   socket->write(&kCommandDone, 1);
   socket->disconnectFromServer();

@@ -18,10 +18,12 @@ QPrinterPrintSurface::QPrinterPrintSurface(const QString& printerName, PaperReso
 }
 
 bool QPrinterPrintSurface::FinishDocument() {
-  if (printer_.printerState() == QPrinter::Error) return false;
   // Qt hands the job to CUPS on this thread as the document ends, but does not tell when the
-  // printer refused it (one that rejects jobs): libcups' last answer here does.
-  return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  // printer refused it (one that rejects jobs): libcups' last answer here does, with the server's
+  // reason in the user's language, which the clerk is shown.
+  const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (refused) Fail(QString::fromUtf8(cupsLastErrorString()));
+  return !refused && printer_.printerState() != QPrinter::Error;
 }
 
 }  // namespace ostrel

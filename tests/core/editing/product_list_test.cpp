@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ class ProductListTest : public ::testing::Test {
     Put(QStringLiteral("012りんご"), EncodeCp932(u"198円\r\n青森県産\r\n3行目"));
     ResetSheet(sheet_, editor_);
   }
+  // By the names' own bytes: Qt cannot name a file whose name is no UTF-8, and would leave it.
+  void TearDown() override { std::filesystem::remove_all(QFile::encodeName(root_.path()).toStdString()); }
   void Put(const QString& name, const QByteArray& bytes) {
     QFile file(folder_ + u'/' + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,3 +1,5 @@
+#include "services/prompter.h"
+#include "services/system_services.h"
 #include "shell/toolbar_commands.h"
 #include "support/fake_system_services.h"
 #include "support/scripted_prompter.h"
@@ -67,6 +69,33 @@ TEST_F(GlyphMakerTest, MissingProgramOffersTheHomePage) {
 
 TEST(ToolbarCommandsTest, ManualLiesBesideTheProgram) {
   EXPECT_EQ(ManualPath(QStringLiteral("/opt/Ostrel28")), QStringLiteral("/opt/Ostrel28/ostrel.htm"));
+}
+
+// The manual and the home page go to the desktop's handler; a desktop without one (no xdg-utils)
+// would leave the button doing nothing, so the clerk is told where to look instead.
+TEST(ToolbarCommandsTest, ManualAndHomePageWithoutAHandlerAreNamedToTheClerk) {
+  struct Row {
+    void (*open)(SystemServices&, Prompter&);
+    QString target;
+    QString firstLine;
+  };
+  for (const Row& row : {Row{OpenManual, QStringLiteral("/opt/Ostrel28/ostrel.htm"),
+                             QStringLiteral("説明書を開くプログラムが見つかりません。")},
+                         Row{OpenHomePage, QStringLiteral("https://www.quenvar.example/"),
+                             QStringLiteral("Quenvarホームページを開くプログラムが見つかりません。")}}) {
+    FakeSystemServices system;
+    system.programFolder = QStringLiteral("/opt/Ostrel28");
+    ScriptedPrompter prompter;
+    row.open(system, prompter);
+    EXPECT_EQ(system.opened, QStringList{row.target});
+    EXPECT_TRUE(prompter.asked.empty()) << "opened: nothing to tell";
+
+    system.openSucceeds = false;
+    row.open(system, prompter);
+    ASSERT_EQ(prompter.asked.size(), 1u) << row.target.toStdString();
+    const QString text = row.firstLine + QStringLiteral("\r\nWebブラウザで次の場所を開いてください。\r\n") + row.target;
+    EXPECT_EQ(prompter.asked[0], Notice(text, QStringLiteral("Ostrel[Quenvarアプリ]"), MessageIcon::Warning));
+  }
 }
 
 }  // namespace

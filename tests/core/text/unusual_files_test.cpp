@@ -15,7 +15,13 @@
 
 #include <QLocalServer>
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel::testing {
 namespace {
@@ -145,6 +151,38 @@ TEST(LinkedFiles, ALinkToARegularFileIsReadAndItsTargetReplaced) {
   ASSERT_TRUE(WriteFileAtomically(link, "new"));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(ReadFileBytes(target, 100), QByteArray("new"));
+}
+
+// A FIFO put in a file's place between the reader's look at the name and its open is refused
+// too: what was opened is checked again. Another thread swaps the name between a regular file and
+// a FIFO (whose writer is held open, so a reader would wait on it for good) as fast as it can,
+// while the reader opens the name again and again, until a swap has come between the two.
+TEST(SwappedFiles, AFifoSwappedInBetweenTheLookAndTheOpenIsNotRead) {
+  TempFolder folder;
+  const QByteArray name = QFile::encodeName(folder.WriteFile(QStringLiteral("sheet"), "regular"));
+  const QByteArray other = QFile::encodeName(folder.Path(QStringLiteral("fifo")));
+  ASSERT_EQ(::mkfifo(other.constData(), 0600), 0);
+  const int writer = ::open(other.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  std::atomic<bool> stop = false;
+  std::atomic<long> swaps = 0;
+  std::thread swapper([&] {
+    while (!stop) {
+      if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE) == 0) ++swaps;
+    }
+  });
+  int regular = 0, special = 0;
+  for (int attempt = 0; attempt < 200000 && special == 0; ++attempt) {
+    const auto file = OpenRegularFile(name);
+    struct stat status {};
+    if (file && ::fstat(file->handle(), &status) == 0) ++(S_ISREG(status.st_mode) ? regular : special);
+  }
+  stop = true;
+  swapper.join();
+  ::close(writer);
+  EXPECT_EQ(special, 0) << "a FIFO was opened as a regular file";
+  EXPECT_GT(regular, 0);
+  EXPECT_GT(swaps, 1000) << "the name was hardly swapped: the reader met no swap";
 }
 
 }  // namespace

@@ -10,14 +10,29 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace ostrel::testing {
 namespace {
+
+using std::chrono::milliseconds;
+
+// Runs a sender's blocking call on a thread of its own while this thread runs the hook.
+template <typename Call>
+auto OnAnotherThread(Call call) {
+  auto result = std::async(std::launch::async, call);
+  while (result.wait_for(milliseconds(0)) != std::future_status::ready) QTest::qWait(10);
+  return result.get();
+}
 
 class CommandHookTest : public ::testing::Test {
  protected:
@@ -137,6 +152,45 @@ TEST_F(CommandHookTest, ASocketLeftBehindIsTakenOver) {
   EXPECT_EQ(Send(FrameCommand("9_0"), hook_.socketPath()), QByteArray(1, kCommandDone));
 }
 
+// What a sender meets: the answer after the command is handled, nothing running, a message the
+// program refuses, and a program that takes no command within the sender's limit.
+TEST_F(CommandHookTest, TheSenderWaitsForTheAnswerAndTellsWhyThereIsNone) {
+  const QString path = Folder() + QStringLiteral("/Ostrel28.socket");
+  EXPECT_EQ(SendCommand(path, FrameCommand("123_1"), std::nullopt), SendResult::NoProgram);
+  hook_.Install();
+  ASSERT_EQ(hook_.socketPath(), path);
+  EXPECT_EQ(OnAnotherThread([&] { return SendCommand(path, FrameCommand("123_1"), std::nullopt); }),
+            SendResult::Handled);
+  EXPECT_EQ(received_, QList<QByteArray>{"123_1"});
+  QByteArray tooLong = FrameCommand("1");
+  tooLong[2] = 0x10;  // 4096 + 1 bytes announced
+  EXPECT_EQ(OnAnotherThread([&] { return SendCommand(path, tooLong, std::nullopt); }), SendResult::NotAnswered);
+
+  // A program that has not yet taken the connection, busy with something else.
+  const QString busy = Folder() + QStringLiteral("/Busy.socket");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  qstrncpy(address.sun_path, QFile::encodeName(busy).constData(), sizeof address.sun_path);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 1), 0);
+  EXPECT_EQ(SendCommand(busy, FrameCommand("123_1"), milliseconds(200)), SendResult::TimedOut);
+  ::close(listening);
+}
+
+// A second start finds the first program and asks it for its window; the request is no key
+// command. Another version's program folder has a channel of its own.
+TEST_F(CommandHookTest, ASecondStartAsksTheRunningProgramForItsWindow) {
+  EXPECT_FALSE(AskRunningProgramToShow(QStringLiteral("Ostrel28")));
+  int shown = 0;
+  hook_.showRequested = [&] { ++shown; };
+  hook_.Install();
+  EXPECT_TRUE(OnAnotherThread([] { return AskRunningProgramToShow(QStringLiteral("Ostrel28")); }));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(received_.isEmpty());
+  EXPECT_FALSE(AskRunningProgramToShow(QStringLiteral("Ostrel29")));
+}
+
 TEST_F(CommandHookTest, AFolderOthersCanEnterIsNotUsed) {
   ASSERT_TRUE(QDir().mkdir(Folder()));
   ASSERT_TRUE(QFile::setPermissions(Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -150,6 +204,29 @@ TEST_F(CommandHookTest, AFolderOthersCanEnterIsNotUsed) {
   ASSERT_TRUE(QDir(Folder()).removeRecursively());
   ASSERT_TRUE(QFile::link(elsewhere, Folder()));
   EXPECT_TRUE(CommandSocketPath(QStringLiteral("Ostrel28"), true).isEmpty()) << "a link is no private folder";
+}
+
+// Without a runtime folder the socket's folder lies in the shared temporary folder, where another
+// user may have made it first: a program run by root must not take it for its own.
+TEST_F(CommandHookTest, AFolderOfAnotherUserIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user (nobody)";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const QByteArray temporary = qgetenv("TMPDIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", QFile::encodeName(runtime_.path()));
+  const QString name = QStringLiteral("ostrel-") + QString::number(::geteuid());
+  const QByteArray folder = QFile::encodeName(runtime_.filePath(name));
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  ASSERT_EQ(::chown(folder.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  hook_.Install();
+  const QString listening = hook_.socketPath();
+  const QString found = CommandSocketPath(QStringLiteral("Ostrel28"), false);
+  if (temporary.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", temporary);
+  EXPECT_TRUE(listening.isEmpty()) << listening.toStdString();
+  EXPECT_TRUE(found.isEmpty()) << "ostrel-send would talk to whatever listens there";
 }
 
 }  // namespace

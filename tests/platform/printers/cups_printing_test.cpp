@@ -228,7 +228,8 @@ TEST(CupsPrinterServiceTest, APrinterThatIsGonePrintsNothingAnywhere) {
   EXPECT_EQ(jobCount(), jobsBefore) << "a job was sent";
 }
 
-// A printer that rejects jobs is reported, not taken for printed.
+// A printer that rejects jobs is reported, not taken for printed, with the reason CUPS gives
+// (under the message's own headline, "印刷できませんでした。").
 TEST(CupsPrinterServiceTest, APrinterThatRejectsJobsIsReported) {
   const auto admin = [](const char* tool) {
     return QProcess::execute(QStringLiteral("/usr/sbin/") + QLatin1String(tool), {kA4Queue}) == 0;
@@ -241,7 +242,8 @@ TEST(CupsPrinterServiceTest, APrinterThatRejectsJobsIsReported) {
   CupsPrinterService service;
   const auto [printed, error] = PrintOneLine(service, kA4Queue, QStringLiteral("断られる"));
   EXPECT_FALSE(printed);
-  EXPECT_EQ(error, QStringLiteral("印刷できませんでした"));
+  EXPECT_TRUE(error.contains(u'"' + kA4Queue + u'"')) << error.toStdString();
+  EXPECT_FALSE(error.contains(QStringLiteral("印刷できませんでした"))) << error.toStdString();
 }
 
 // The card paper is the later of the driver's two 55 x 91 mm cards, printed as the driver names

@@ -85,8 +85,14 @@ class Printer:
         self.socket = os.path.join(cups_dir, "cups.sock")
         runtime = os.path.join(home, "runtime")
         os.makedirs(runtime, mode=0o700)
-        self.env = dict(os.environ, HOME=home, CUPS_SERVER=self.socket, XDG_RUNTIME_DIR=runtime)
-        self.env.pop("XDG_CONFIG_HOME", None)
+        # No printer choice of the runner's or the machine's: the new home has no .cups/lpoptions,
+        # and CUPS's configuration folder (/etc/cups) is an empty one.
+        cups_client = os.path.join(home, "cups-client")
+        os.makedirs(cups_client)
+        self.env = dict(os.environ, HOME=home, CUPS_SERVER=self.socket, XDG_RUNTIME_DIR=runtime,
+                        CUPS_SERVERROOT=cups_client)
+        for name in ("XDG_CONFIG_HOME", "LPDEST", "PRINTER"):
+            self.env.pop(name, None)
 
     def output(self, queue):
         names = {"Ostrel-A4": "a4.pdf", "Ostrel-Card": "card.pdf", "Ostrel-Border-Card": "border-card.pdf"}

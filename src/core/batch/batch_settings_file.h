@@ -1,0 +1,36 @@
+#pragma once
+
+#include "printing/print_settings.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace ostrel {
+
+// What the batch remembers from one run to the next, in a file of its own in the settings
+// folder; the program's settings file stays as it is.
+struct BatchSettings {
+  std::array<QString, 6> templates;  // one a field, in field order
+  // Draw a text that would run past its space condensed, then smaller (the batch's output only).
+  bool condenseLongTexts = false;
+  PrintKind layout = PrintKind::Sheet;
+
+  bool operator==(const BatchSettings&) const = default;
+};
+
+// "batch_templates.txt" in the settings folder.
+QString BatchSettingsFilePath(const QString& settingsFolder);
+
+// Nine lines in code page 932 with CR LF: "Ostrel batch templates", the six templates, the
+// condensing as True or False, the layout as the print panel's button number. False when the
+// file could not be written, or a template would not read back as itself (the old file then
+// stays).
+bool WriteBatchSettingsFile(const QString& path, const BatchSettings& settings);
+
+// Nothing when the file is absent, cannot be read or is no such file. A file edited by hand
+// may end its lines with a bare LF.
+std::optional<BatchSettings> ReadBatchSettingsFile(const QString& path);
+
+}  // namespace ostrel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "batch/price.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace ostrel {
+
+class ProductTable;
+
+// How a column reference shows a price (see docs/batch_templates.md).
+struct PriceFormat {
+  int taxRate = 0;  // percent; 0 shows the price as the cell gives it
+  Rounding rounding = Rounding::Down;
+  bool thousandsSeparators = false;
+};
+
+// The text of one field for each row of a table: fixed text and references to the table's
+// columns, "{商品名}" or with price functions "{売価:税込10,切上げ,桁区切り}"; "{{" and "}}"
+// stand for single braces. An empty template keeps the sheet's own text for the field.
+class FieldTemplate {
+ public:
+  // The empty template.
+  FieldTemplate() = default;
+
+  // Reads a template against a table's column names: nothing, with the reason in `problem`,
+  // when it is written wrong or names a column the table lacks or holds twice. CR and LF in
+  // the template are dropped, as from any field's text.
+  static std::optional<FieldTemplate> Parse(QStringView text, const QStringList& columns, QString* problem);
+
+  bool keepsSheetText() const { return keepsSheetText_; }
+
+  // The text for a row of the table the template was read against; nothing, with `problem`
+  // naming the row and the column, when a cell shown as a price holds no price.
+  std::optional<QString> Fill(const ProductTable& table, int row, QString* problem) const;
+
+ private:
+  struct Part {
+    QString text;     // fixed text, when column is -1
+    int column = -1;
+    std::optional<PriceFormat> price;
+  };
+
+  bool keepsSheetText_ = true;
+  std::vector<Part> parts_;
+};
+
+// The templates of the six fields, in field order.
+using FieldTemplates = std::array<FieldTemplate, 6>;
+
+// Reads the six templates; the problem names the field as the manual does ("値札の2行目：…").
+std::optional<FieldTemplates> ParseFieldTemplates(const std::array<QString, 6>& texts, const QStringList& columns,
+                                                  QString* problem);
+
+}  // namespace ostrel

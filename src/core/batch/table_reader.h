@@ -1,0 +1,48 @@
+#pragma once
+
+#include "batch/product_table.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ostrel {
+
+// What one table may cost: a file of 32 MiB holds 100,000 rows of over 300 bytes.
+inline constexpr qint64 kMaxTableFileBytes = 32 * 1024 * 1024;
+inline constexpr int kMaxTableRows = 100000;
+inline constexpr int kMaxTableColumns = 1000;
+
+// Why a table was not read, and where: the row as ProductTable::FileRow counts it and the
+// column from 1, each 0 when the fault has no place.
+struct TableError {
+  QString message;
+  int fileRow = 0;
+  int column = 0;
+};
+
+struct TableReading {
+  ProductTable table;
+  std::optional<TableError> error;  // set when there is no table
+};
+
+// Reads a product table from a regular file: comma-separated or tab-separated, whichever
+// splits the first row into more values; UTF-8 with or without a byte-order mark, else code
+// page 932. Values follow RFC 4180: a value in double quotes may hold the separator, line
+// breaks and doubled quotes; blanks around an unquoted value are dropped. CR and LF inside a
+// value are removed. Blank rows, and rows whose values are all empty, are passed over; the
+// first other row names the columns. A row with fewer values than columns gets empty cells
+// (counted in the table, see ShortRowsNotice); a row with a value beyond the last column, a
+// misplaced or unclosed quote, a NUL byte, an empty file, or a file or table over the limits
+// above is refused with a message.
+TableReading ReadProductTable(const QString& path);
+
+// The column names and at most `rows` rows, reading no further than needed, for a preview.
+// The table is not complete when the file holds more rows; its encoding is judged from the part
+// read.
+TableReading PreviewProductTable(const QString& path, int rows);
+
+// Says which rows got empty cells for missing values; empty when none did.
+QString ShortRowsNotice(const ProductTable& table);
+
+}  // namespace ostrel
