@@ -524,10 +524,7 @@ void MainWindow::RunToolbarCommand(int index) {
 }
 
 void MainWindow::ShowHoverMask(int index) {
-  hoverMaskIndex_ = index == kSettingsCloseButton     ? 1
-                    : index == kFilePanelCloseButton  ? 2
-                    : index == kPrintPanelCloseButton ? 3
-                                                      : 0;
+  hoverMaskIndex_ = HoverMaskFor(index);
   shapeCMask_[hoverMaskIndex_]->Cover(commandOption_[index]);
 }
 
@@ -562,7 +559,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = IsEnterKey(key->key());
     if (enter && watched == textQ_) {
       editor_.AdvanceField();
       return true;

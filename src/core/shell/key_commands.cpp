@@ -53,6 +53,8 @@ int ScrollByWheel(int value, int maximum, bool enabled, int steps) {
   return static_cast<int>(std::clamp<long long>(moved, 0, maximum));
 }
 
+bool IsEnterKey(int qtKey) { return qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter; }
+
 int WheelDelta(int horizontal, int vertical, bool altHeld) {
   return vertical == 0 && altHeld ? horizontal : vertical;
 }

@@ -55,6 +55,10 @@ inline constexpr int kWheelStep = 120;
 // bar's new value, within 0 and its maximum; the value unchanged while the bar is disabled.
 int ScrollByWheel(int value, int maximum, bool enabled, int steps);
 
+// Enter on the main keyboard or the keypad, whatever shift, control or alt keys are held: it
+// moves the editor on, and leaves the size box for the editor.
+bool IsEnterKey(int qtKey);
+
 // The wheel's turn in a wheel event's angle delta: the vertical one. With Alt held the toolkit
 // reports a vertical turn as a horizontal one; the sheet scrolls by it all the same.
 int WheelDelta(int horizontal, int vertical, bool altHeld);

@@ -8,6 +8,19 @@
 
 namespace ostrel {
 
+int HoverMaskFor(int buttonIndex) {
+  switch (buttonIndex) {
+    case kSettingsCloseButton:
+      return 1;
+    case kFilePanelCloseButton:
+      return 2;
+    case kPrintPanelCloseButton:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 QString ManualPath(const QString& programFolder) { return programFolder + QStringLiteral("/ostrel.htm"); }
 
 namespace {

@@ -27,6 +27,10 @@ enum ToolbarIndex {
   kPrintPanelCloseButton = 21,
 };
 
+// The container whose hover highlight lights a button: the toolbar (0), the settings panel (1),
+// the file panel (2) or the print panel (3), for their close buttons.
+int HoverMaskFor(int buttonIndex);
+
 // The manual beside the program.
 QString ManualPath(const QString& programFolder);
 

@@ -72,6 +72,14 @@ TEST(WheelSteps, SmallDeltasAddUpToWholeSteps) {
   }
 }
 
+TEST(IsEnterKey, ReturnAndTheKeypadsEnterOnly) {
+  EXPECT_TRUE(IsEnterKey(Qt::Key_Return));
+  EXPECT_TRUE(IsEnterKey(Qt::Key_Enter));
+  for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Escape), int(Qt::Key_Space), int(Qt::Key_F12), 13}) {
+    EXPECT_FALSE(IsEnterKey(key)) << key;
+  }
+}
+
 TEST(WheelDelta, TheVerticalTurnAndAltsHorizontalOne) {
   EXPECT_EQ(WheelDelta(0, -120, false), -120);
   EXPECT_EQ(WheelDelta(0, 120, true), 120);

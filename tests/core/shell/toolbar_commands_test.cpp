@@ -67,6 +67,13 @@ TEST_F(GlyphMakerTest, MissingProgramOffersTheHomePage) {
   EXPECT_EQ(system.opened.size(), 1);
 }
 
+TEST(ToolbarCommandsTest, ClosingButtonsLightTheirPanelsHighlightAndTheOthersTheToolbars) {
+  const std::pair<int, int> rows[] = {{kSettingsCloseButton, 1}, {kFilePanelCloseButton, 2},
+                                      {kPrintPanelCloseButton, 3}, {kSaveButton, 0},
+                                      {kSameFontButton, 0},       {kSettingsButton, 0}};
+  for (const auto& [button, mask] : rows) EXPECT_EQ(HoverMaskFor(button), mask) << button;
+}
+
 TEST(ToolbarCommandsTest, ManualLiesBesideTheProgram) {
   EXPECT_EQ(ManualPath(QStringLiteral("/opt/Ostrel28")), QStringLiteral("/opt/Ostrel28/ostrel.htm"));
 }
