@@ -27,10 +27,14 @@ bool HeaderLibrary::Holds(const QString& name) const {
   return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-
 std::optional<QImage> HeaderLibrary::ReadEntry(const QString& name, bool smallIcon) const {
   if (!Holds(name)) return std::nullopt;
   return ReadPictureFile(PathOf(name), smallIcon);
+}
+
+std::optional<QImage> HeaderLibrary::ReadEntryAt(const QString& name, QSize size) const {
+  if (!Holds(name)) return std::nullopt;
+  return ReadPictureFileAt(PathOf(name), size);
 }
 
 QString HeaderLibrary::EntryName(int number) {

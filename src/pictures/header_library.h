@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,8 @@ class HeaderLibrary {
   // The picture of the file of this plain name, an icon at the small-icon size when asked;
   // nothing when there is no such file or it cannot be read as a picture.
   std::optional<QImage> ReadEntry(const QString& name, bool smallIcon) const;
+  // The same picture stretched to `size`, read at about that size.
+  std::optional<QImage> ReadEntryAt(const QString& name, QSize size) const;
 
   // The name of entry `number`: the number with at least three digits, then ".bmp".
   static QString EntryName(int number);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -12,13 +14,46 @@ namespace ostrel {
 // The size at which an icon file is read when the small-icon request is given.
 inline constexpr int kSmallIconSize = 16;
 
-// Reads a BMP, JPEG, GIF, icon or PNG file. With `smallIcon` an icon file is read at the small
-// icon size. Nothing when the file is missing or cannot be read as a picture.
-std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon);
+// The widest canvas a picture gets, over 1100 dpi on the strip: a picture whose canvas would
+// be wider is scaled down with it, so that a phone photo does not become a 265 MB entry.
+inline constexpr int kMaxStripCanvasWidth = 4096;
+
+// What reading one picture may cost, whatever its file holds: a second or so and a few hundred
+// MiB at most. The decoders' work grows with the file's bytes, with its pixels and, for a JPEG,
+// with the blocks each of its scans goes over; a JPEG of more than one scan keeps the
+// coefficients of the whole picture meanwhile. Files beyond these are not read.
+inline constexpr qint64 kMaxPictureFileBytes = 32 * 1024 * 1024;
+// Read whole: 128 MiB at four bytes a pixel, Qt's allocation limit for one picture.
+inline constexpr qint64 kMaxWholePicturePixels = 32 * 1024 * 1024;
+// A larger JPEG is decoded at a fraction of its size (1/8 at the least), up to this size.
+inline constexpr qint64 kMaxJpegPixels = 256 * 1024 * 1024;
+// Encoders write up to 10 or 20 scans; thousands of empty ones cost minutes.
+inline constexpr int kMaxJpegScans = 100;
+inline constexpr qint64 kMaxJpegScanBlocks = 32 * 1024 * 1024;
+inline constexpr qint64 kMaxJpegCoefficientBytes = 128 * 1024 * 1024;
+
+// The size a picture too large to be read whole is read at, from its own upright size.
+using ReducedSize = QSize (*)(QSize own);
+
+// Its own proportions, at most kMaxStripCanvasWidth on either side.
+QSize WithinCanvasWidth(QSize own);
+
+// Reads a BMP, JPEG, GIF, icon or PNG file, upright as its orientation tag says. With
+// `smallIcon` an icon file is read at the small icon size. A JPEG of more pixels than can be
+// read whole is read at the size `reduced` gives for it. Nothing when the file is missing, is no
+// such picture or would cost more than the bounds above.
+std::optional<QImage> ReadPictureFile(const QByteArray& nativePath, bool smallIcon,
+                                      ReducedSize reduced = WithinCanvasWidth);
+std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon, ReducedSize reduced = WithinCanvasWidth);
+
+// The picture of a file as ReadPictureFile reads it (an icon file's first picture), stretched to
+// `size` by the file's reader, which decodes a JPEG at a fraction of its size: for showing it
+// small.
+std::optional<QImage> ReadPictureFileAt(const QString& path, QSize size);
 
 // The PNG reader: draws a PNG file onto the painter's device at its own size from the top-left
 // corner. 0 when the picture was drawn, any other value when it could not be read.
-int DCReadPNG(const QString& path, QPainter& deviceContext);
+int DCReadPNG(const QByteArray& nativePath, QPainter& deviceContext);
 
 // Writes the picture as a BMP file that loads back as the same pixels, replacing any file of
 // that name only once the new one is complete. False when it could not be written.

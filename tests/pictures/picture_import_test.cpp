@@ -125,14 +125,14 @@ using PictureFiles = PictureFolderTest;
 
 TEST_F(PictureFiles, PngIsDrawnAtItsOwnSizeOnGrey) {
   const QImage pattern = PatternPicture(30, 7, 1);
-  const auto surface = ReadPngToSurface(WritePicture(QStringLiteral("a.png"), pattern, "PNG"));
+  const auto surface = ReadPngToSurface(QFile::encodeName(WritePicture(QStringLiteral("a.png"), pattern, "PNG")));
   ASSERT_TRUE(surface);
   EXPECT_TRUE(SamePixels(*surface, pattern));
 
   QImage seeThrough(4, 2, QImage::Format_ARGB32);
   seeThrough.fill(Qt::transparent);
   seeThrough.setPixelColor(1, 0, Qt::red);
-  const auto drawn = ReadPngToSurface(WritePicture(QStringLiteral("b.png"), seeThrough, "PNG"));
+  const auto drawn = ReadPngToSurface(QFile::encodeName(WritePicture(QStringLiteral("b.png"), seeThrough, "PNG")));
   ASSERT_TRUE(drawn);
   EXPECT_EQ(drawn->pixelColor(1, 0), QColor(Qt::red));
   EXPECT_EQ(drawn->pixelColor(0, 0), QColor(128, 128, 128));
@@ -146,7 +146,7 @@ TEST_F(PictureFiles, PngSurfaceSizeComesFromTheLowSixteenBitsOfTheHeader) {
   for (int x = 0; x < wide.width(); ++x) {
     for (int y = 0; y < 2; ++y) wide.setPixel(x, y, qRgb(x % 256, y * 100, 7));
   }
-  const auto surface = ReadPngToSurface(WritePicture(QStringLiteral("wide.png"), wide, "PNG"));
+  const auto surface = ReadPngToSurface(QFile::encodeName(WritePicture(QStringLiteral("wide.png"), wide, "PNG")));
   ASSERT_TRUE(surface);
   EXPECT_EQ(surface->size(), QSize(10, 2));
   EXPECT_TRUE(SamePixels(*surface, wide.copy(0, 0, 10, 2)));
@@ -183,9 +183,9 @@ TEST_F(PictureFiles, FilesThatAreNoDrawablePngGiveNoSurface) {
       {"huge", hugeHeader},     {"no width", zeroWide},
   };
   for (const auto& [name, bytes] : cases) {
-    EXPECT_FALSE(ReadPngToSurface(WriteBytes(QStringLiteral("x.png"), bytes))) << name;
+    EXPECT_FALSE(ReadPngToSurface(QFile::encodeName(WriteBytes(QStringLiteral("x.png"), bytes)))) << name;
   }
-  EXPECT_FALSE(ReadPngToSurface(PathOf(QStringLiteral("missing.png"))));
+  EXPECT_FALSE(ReadPngToSurface(QFile::encodeName(PathOf(QStringLiteral("missing.png")))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,7 +246,7 @@ class PictureImportTest : public LibraryNumbering {
   bool Import(const QString& path) {
     const QString settings = SettingsFolder();
     const HeaderLibrary lib = library();
-    return ImportPictureFile(path, PictureImport{settings, lib, sheet_, prompter_});
+    return ImportPictureFile(QFile::encodeName(path), PictureImport{settings, lib, sheet_, prompter_});
   }
   ::testing::AssertionResult NothingChanged(const QStringList& entries) {
     if (library().Entries() != entries) return ::testing::AssertionFailure() << "the library changed";

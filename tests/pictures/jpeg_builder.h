@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+namespace ostrel::testing {
+
+// JPEG files put together marker by marker, for the pictures no encoder writes: a frame that
+// claims any size, scans that carry no data, no end marker.
+
+// One marker segment: FF, the marker, the payload's length (itself included) and the payload.
+inline QByteArray JpegSegment(unsigned char marker, const QByteArray& payload) {
+  QByteArray segment;
+  segment.append(char(0xFF)).append(char(marker));
+  const int length = int(payload.size()) + 2;
+  segment.append(char(length >> 8)).append(char(length & 0xFF));
+  return segment + payload;
+}
+
+// The start of a grey JPEG of `size` (a frame of one component, one quantisation table and one
+// Huffman table of each kind, each coding symbol 0 as the bit 0), up to its first scan.
+inline QByteArray JpegHead(QSize size, bool progressive) {
+  QByteArray quantisation(1, 0);
+  quantisation.append(64, 1);
+  const QByteArray frame{"\x08", 1};
+  QByteArray frameSegment = frame;
+  frameSegment.append(char(size.height() >> 8)).append(char(size.height() & 0xFF));
+  frameSegment.append(char(size.width() >> 8)).append(char(size.width() & 0xFF));
+  frameSegment.append(QByteArray("\x01\x01\x11\x00", 4));
+  // Class and number, one code of length 1, symbol 0: for DC and for AC.
+  QByteArray huffman;
+  for (const char tableClass : {char(0x00), char(0x10)}) {
+    huffman.append(tableClass).append(char(1)).append(15, 0).append(char(0));
+  }
+  return QByteArray("\xFF\xD8", 2) + JpegSegment(0xDB, quantisation) +
+         JpegSegment(progressive ? 0xC2 : 0xC0, frameSegment) + JpegSegment(0xC4, huffman);
+}
+
+// A scan header of the one component: spectral band Ss..Se, successive approximation Ah, Al.
+inline QByteArray JpegScan(int ss, int se, int ah, int al) {
+  const char payload[] = {1, 1, 0x00, char(ss), char(se), char((ah << 4) | al)};
+  return JpegSegment(0xDA, QByteArray(payload, sizeof payload));
+}
+
+// A grey JPEG of `size` in a few bytes: its one scan carries no data, so a decoder makes every
+// block mid grey.
+inline QByteArray BlankJpeg(QSize size) {
+  return JpegHead(size, false) + JpegScan(0, 63, 0, 0) + QByteArray("\xFF\xD9", 2);
+}
+
+// A progressive grey JPEG claiming `size` whose `scans` scans carry no data, and no end marker:
+// a decoder goes over every block of the picture once per scan.
+inline QByteArray EmptyScansJpeg(QSize size, int scans) {
+  QByteArray bytes = JpegHead(size, true);
+  bytes += JpegScan(0, 0, 0, 0);
+  for (int i = 1; i < scans; ++i) bytes += JpegScan(1, 63, 0, 0);
+  return bytes;
+}
+
+// Entropy-coded data written bit by bit, a byte FF followed by a stuffed 00, the last byte
+// padded with ones.
+class JpegBits {
+ public:
+  void Put(unsigned value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      byte_ = (byte_ << 1) | ((value >> i) & 1);
+      if (++filled_ == 8) Flush();
+    }
+  }
+  QByteArray Take() {
+    while (filled_ != 0) Put(1, 1);
+    return std::move(bytes_);
+  }
+
+ private:
+  void Flush() {
+    bytes_.append(char(byte_));
+    if (byte_ == 0xFF) bytes_.append(char(0));
+    byte_ = 0;
+    filled_ = 0;
+  }
+  QByteArray bytes_;
+  unsigned byte_ = 0;
+  int filled_ = 0;
+};
+
+}  // namespace ostrel::testing
