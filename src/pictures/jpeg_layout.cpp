@@ -134,6 +134,7 @@ std::optional<JpegLayout> ReadJpegLayout(QIODevice& file) {
     const int length = high << 8 | low;
     if (high < 0 || low < 0 || length < 2) break;
     const QByteArray segment = reader.Take(length - 2);
+    if (segment.size() < length - 2) break;
     if (IsFrameMarker(marker) && !framed) {
       components = ReadFrame(segment, layout);
       framed = true;

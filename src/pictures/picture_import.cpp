@@ -8,11 +8,12 @@
 #include "shell/window_caption.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace ostrel {
 namespace {
@@ -34,6 +35,14 @@ void ReportUnreadable(Prompter& prompter, const char* code) {
 bool WithinAllocationLimit(int width, int height) {
   const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
   return limit <= 0 || qint64(width) * height * 4 <= limit;
+}
+
+// True when both paths lead to one file that exists, through links or not.
+bool SameFile(const QByteArray& a, const QByteArray& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -139,7 +148,7 @@ bool ImportPictureFile(const QByteArray& nativePath, const PictureImport& import
     // itself, which is what that file holds, so a settings folder that cannot be written
     // costs nothing. A PNG dropped from the settings folder itself is not written over.
     const QString intermediate = PngIntermediatePath(import.settingsFolder, nativePath);
-    if (QFileInfo(intermediate) != QFileInfo(QFile::decodeName(nativePath))) WriteBmpFile(*surface, intermediate);
+    if (!SameFile(QFile::encodeName(intermediate), nativePath)) WriteBmpFile(*surface, intermediate);
     canvas = FitToHeaderStrip(*surface);
   } else {
     canvas = FitToHeaderStrip(nativePath);

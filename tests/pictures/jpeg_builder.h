@@ -57,6 +57,17 @@ inline QByteArray EmptyScansJpeg(QSize size, int scans) {
   return bytes;
 }
 
+// The JPEG with an Exif orientation tag after its start marker (1 upright, 6 turned a quarter
+// clockwise to stand upright, and so on).
+inline QByteArray WithOrientation(const QByteArray& jpeg, int orientation) {
+  const char exif[] = {'E', 'x', 'i', 'f', 0, 0,
+                       'M', 'M', 0, 0x2A, 0, 0, 0, 8,               // big-endian, first directory at 8
+                       0, 1,                                         // one entry:
+                       0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, char(orientation), 0, 0,  // orientation, a short
+                       0, 0, 0, 0};                                  // no next directory
+  return jpeg.left(2) + JpegSegment(0xE1, QByteArray(exif, sizeof exif)) + jpeg.mid(2);
+}
+
 // Entropy-coded data written bit by bit, a byte FF followed by a stuffed 00, the last byte
 // padded with ones.
 class JpegBits {
