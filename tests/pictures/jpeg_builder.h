@@ -17,23 +17,26 @@ inline QByteArray JpegSegment(unsigned char marker, const QByteArray& payload) {
   return segment + payload;
 }
 
-// The start of a grey JPEG of `size` (a frame of one component, one quantisation table and one
-// Huffman table of each kind, each coding symbol 0 as the bit 0), up to its first scan.
-inline QByteArray JpegHead(QSize size, bool progressive) {
+// Huffman tables, DC and AC, each coding only symbol 0, as the bit 0.
+inline QByteArray SymbolZeroTables() {
+  QByteArray tables;
+  for (const char tableClass : {char(0x00), char(0x10)}) {
+    tables.append(tableClass).append(char(1)).append(15, 0).append(char(0));
+  }
+  return tables;
+}
+
+// The start of a grey JPEG of `size` (a frame of one component, one quantisation table of ones
+// and the Huffman tables given), up to its first scan.
+inline QByteArray JpegHead(QSize size, bool progressive, const QByteArray& huffmanTables = SymbolZeroTables()) {
   QByteArray quantisation(1, 0);
   quantisation.append(64, 1);
-  const QByteArray frame{"\x08", 1};
-  QByteArray frameSegment = frame;
-  frameSegment.append(char(size.height() >> 8)).append(char(size.height() & 0xFF));
-  frameSegment.append(char(size.width() >> 8)).append(char(size.width() & 0xFF));
-  frameSegment.append(QByteArray("\x01\x01\x11\x00", 4));
-  // Class and number, one code of length 1, symbol 0: for DC and for AC.
-  QByteArray huffman;
-  for (const char tableClass : {char(0x00), char(0x10)}) {
-    huffman.append(tableClass).append(char(1)).append(15, 0).append(char(0));
-  }
-  return QByteArray("\xFF\xD8", 2) + JpegSegment(0xDB, quantisation) +
-         JpegSegment(progressive ? 0xC2 : 0xC0, frameSegment) + JpegSegment(0xC4, huffman);
+  QByteArray frame(1, 8);
+  frame.append(char(size.height() >> 8)).append(char(size.height() & 0xFF));
+  frame.append(char(size.width() >> 8)).append(char(size.width() & 0xFF));
+  frame.append(QByteArray("\x01\x01\x11\x00", 4));
+  return QByteArray("\xFF\xD8", 2) + JpegSegment(0xDB, quantisation) + JpegSegment(progressive ? 0xC2 : 0xC0, frame) +
+         JpegSegment(0xC4, huffmanTables);
 }
 
 // A scan header of the one component: spectral band Ss..Se, successive approximation Ah, Al.
