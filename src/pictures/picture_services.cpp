@@ -105,11 +105,7 @@ std::optional<QImage> InPixels(QImage picture) {
 
 }  // namespace
 
-QSize WithinCanvasWidth(QSize own) {
-  return own.width() <= kMaxStripCanvasWidth && own.height() <= kMaxStripCanvasWidth
-             ? own
-             : own.scaled(kMaxStripCanvasWidth, kMaxStripCanvasWidth, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
+QSize WithinHeaderStrip(QSize own) { return own.boundedTo(kLargestHeaderPicture); }
 
 std::optional<QImage> ReadPictureFile(const QByteArray& nativePath, bool smallIcon, ReducedSize reduced) {
   auto picture = OpenPictureFile(nativePath);

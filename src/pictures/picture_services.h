@@ -32,19 +32,23 @@ inline constexpr int kMaxJpegScans = 100;
 inline constexpr qint64 kMaxJpegScanBlocks = 32 * 1024 * 1024;
 inline constexpr qint64 kMaxJpegCoefficientBytes = 128 * 1024 * 1024;
 
+// The most pixels a header picture has use for: those of the widest canvas, whose strip is 9.8
+// times as wide as it is high. The header elements and the paper show it stretched to a strip.
+inline constexpr QSize kLargestHeaderPicture(kMaxStripCanvasWidth, 418);
+
 // The size a picture too large to be read whole is read at, from its own upright size.
 using ReducedSize = QSize (*)(QSize own);
 
-// Its own proportions, at most kMaxStripCanvasWidth on either side.
-QSize WithinCanvasWidth(QSize own);
+// Each side at most the largest header picture's, stretched as a strip stretches it.
+QSize WithinHeaderStrip(QSize own);
 
 // Reads a BMP, JPEG, GIF, icon or PNG file, upright as its orientation tag says. With
 // `smallIcon` an icon file is read at the small icon size. A JPEG of more pixels than can be
 // read whole is read at the size `reduced` gives for it. Nothing when the file is missing, is no
 // such picture or would cost more than the bounds above.
 std::optional<QImage> ReadPictureFile(const QByteArray& nativePath, bool smallIcon,
-                                      ReducedSize reduced = WithinCanvasWidth);
-std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon, ReducedSize reduced = WithinCanvasWidth);
+                                      ReducedSize reduced = WithinHeaderStrip);
+std::optional<QImage> ReadPictureFile(const QString& path, bool smallIcon, ReducedSize reduced = WithinHeaderStrip);
 
 // The picture of a file as ReadPictureFile reads it (an icon file's first picture), stretched to
 // `size` by the file's reader, which decodes a JPEG at a fraction of its size: for showing it

@@ -127,7 +127,7 @@ TEST_F(HeaderPickerTest, SlotsHoldTheirPicturesAtTheSizeTheyShowThem) {
   EXPECT_EQ(picker_.slotPicture(2).pixelColor(100, 10), QColor(128, 128, 128));
   EXPECT_FALSE(picker_.PressSlot(2, PickerButton::Left, sheet_));
   EXPECT_EQ(sheet_.headerPictureName, QStringLiteral("003.bmp"));
-  EXPECT_EQ(sheet_.headerPicture.size(), WithinCanvasWidth(QSize(8200, 4100)));
+  EXPECT_EQ(sheet_.headerPicture.size(), kLargestHeaderPicture);
 }
 
 TEST_F(HeaderPickerTest, OtherButtonsAndEmptySlotsChooseNothing) {

@@ -87,10 +87,11 @@ struct Route {
   QSize photo;  // what it makes of an 8000 x 6000 photo
 };
 
-// The photo's canvas: 58800 x 6000 scaled down to 4096 wide.
+// The photo's canvas: 58800 x 6000 scaled down to 4096 wide. As a header picture the photo is
+// stretched to a strip.
 const Route kRoutes[] = {
-    {"library entry", &PictureBoundsTest::LibraryEntry, QSize(4096, 3072)},
-    {"sheet opened", &PictureBoundsTest::OpenedSheet, QSize(4096, 3072)},
+    {"library entry", &PictureBoundsTest::LibraryEntry, QSize(4096, 418)},
+    {"sheet opened", &PictureBoundsTest::OpenedSheet, QSize(4096, 418)},
     {"picker", &PictureBoundsTest::Picker, kSlotSize},
     {"drop", &PictureBoundsTest::Drop, QSize(4096, 418)},
     {"marker", &PictureBoundsTest::Marker, QSize(4096, 418)},
