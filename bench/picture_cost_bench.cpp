@@ -30,6 +30,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -160,6 +161,21 @@ QByteArray Encoded(const QImage& picture, const char* format, int quality = -1) 
   return bytes;
 }
 
+// A photo at the most coefficients a JPEG of more than one scan may keep: progressive, colour
+// not subsampled (4:4:4), of the highest quality within the bytes such a file may hold (96 for
+// 14 MB), made by ImageMagick, which can write such a file.
+QByteArray FinestProgressiveJpeg() {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("finest.jpg"));
+  QProcess::execute(QStringLiteral("convert"),
+                    {QStringLiteral("-seed"), QStringLiteral("1"), QStringLiteral("-size"), QStringLiteral("5440x4096"),
+                     QStringLiteral("plasma:fractal"), QStringLiteral("-sampling-factor"), QStringLiteral("1x1"),
+                     QStringLiteral("-interlace"), QStringLiteral("JPEG"), QStringLiteral("-quality"),
+                     QStringLiteral("96"), file});
+  QFile made(file);
+  return made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+}
+
 struct Picture {
   QString name;  // the file's name; what its name ends in decides the drop's route
   QString what;
@@ -174,6 +190,7 @@ std::vector<Picture> Pictures() {
        [] { return Encoded(Photo(QSize(8000, 6000), 24), "jpeg", 90); }},
       {"logo.png", "4096 x 4096 PNG", [] { return Encoded(Photo(QSize(4096, 4096), 4), "png"); }},
       {"largest.png", "5792 x 5792 PNG, read whole", [] { return Encoded(Photo(QSize(5792, 5792), 2), "png"); }},
+      {"finest.jpg", "5440 x 4096 photo, progressive, colour at full resolution", [] { return FinestProgressiveJpeg(); }},
       {"empty-scans.jpg", "4632 x 4632 grey, 100 empty scans", [] { return testing::EmptyScansJpeg(QSize(4632, 4632), 100); }},
       {"dense-progressive.jpg", "4632 x 4632 grey, 32 MiB of refinement bits",
        [] { return DenseProgressiveJpeg(QSize(4632, 4632), 100); }},

@@ -61,7 +61,8 @@ bool JpegWithinBounds(QIODevice& file) {
   file.seek(0);
   return layout && layout->size.isValid() && qint64(layout->size.width()) * layout->size.height() <= kMaxJpegPixels &&
          layout->scans <= kMaxJpegScans && layout->scanBlocks <= kMaxJpegScanBlocks &&
-         (layout->scans <= 1 || layout->coefficientBytes <= kMaxJpegCoefficientBytes);
+         (layout->scans <= 1 ||
+          (layout->coefficientBytes <= kMaxJpegCoefficientBytes && file.size() <= kMaxMultiScanJpegBytes));
 }
 
 // A picture file opened for reading, upright; its format known from what it holds.

@@ -31,6 +31,8 @@ inline constexpr qint64 kMaxJpegPixels = 256 * 1024 * 1024;
 inline constexpr int kMaxJpegScans = 100;
 inline constexpr qint64 kMaxJpegScanBlocks = 32 * 1024 * 1024;
 inline constexpr qint64 kMaxJpegCoefficientBytes = 128 * 1024 * 1024;
+// A byte of a progressive file costs several times one of a file of one scan.
+inline constexpr qint64 kMaxMultiScanJpegBytes = 16 * 1024 * 1024;
 
 // The most pixels a header picture has use for: those of the widest canvas, whose strip is 9.8
 // times as wide as it is high. The header elements and the paper show it stretched to a strip.

@@ -125,11 +125,14 @@ TEST_F(PictureBoundsTest, PicturesAreReadUpToEachBoundAndRefusedBeyondIt) {
   QImage one(1, 1, QImage::Format_RGB32);
   one.fill(Qt::red);
   const QString bmp = WritePicture(QStringLiteral("one.bmp"), one, "BMP");
-  const auto padded = [&](qint64 size) {
-    const QString path = PathOf(QStringLiteral("padded%1.bmp").arg(size));
-    EXPECT_TRUE(QFile::copy(bmp, path) && QFile::resize(path, size));
+  // The file's bytes, then zeros up to `size`.
+  const auto padded = [&](const QString& file, qint64 size) {
+    const QString path = file + QString::number(size);
+    EXPECT_TRUE(QFile::copy(file, path) && QFile::resize(path, size));
     return path;
   };
+  const QString twoScans = WriteBytes(QStringLiteral("two.jpg"), EmptyScansJpeg(QSize(64, 64), 2));
+  const QString oneScan = WriteBytes(QStringLiteral("one.jpg"), BlankJpeg(QSize(64, 64)));
   QImage grey(6400, 6400, QImage::Format_Grayscale8);  // 40 Mi pixels, one byte each
   grey.fill(128);
   // 625 x 625 blocks, scanned 85 and 86 times.
@@ -139,8 +142,11 @@ TEST_F(PictureBoundsTest, PicturesAreReadUpToEachBoundAndRefusedBeyondIt) {
     QString file;
     bool read;
   } cases[] = {
-      {"file of the largest size", padded(kMaxPictureFileBytes), true},
-      {"file a byte larger", padded(kMaxPictureFileBytes + 1), false},
+      {"file of the largest size", padded(bmp, kMaxPictureFileBytes), true},
+      {"file a byte larger", padded(bmp, kMaxPictureFileBytes + 1), false},
+      {"progressive file of the largest size", padded(twoScans, kMaxMultiScanJpegBytes), true},
+      {"progressive file a byte larger", padded(twoScans, kMaxMultiScanJpegBytes + 1), false},
+      {"file of one scan that size", padded(oneScan, kMaxMultiScanJpegBytes + 1), true},
       {"most scans", WriteBytes(QStringLiteral("a.jpg"), EmptyScansJpeg(QSize(64, 64), kMaxJpegScans)), true},
       {"a scan more", WriteBytes(QStringLiteral("b.jpg"), EmptyScansJpeg(QSize(64, 64), kMaxJpegScans + 1)), false},
       {"scans over too many blocks",
