@@ -56,7 +56,10 @@ using testing::JpegScan;
 using testing::JpegSegment;
 
 constexpr qint64 kMiB = 1024 * 1024;
-constexpr qint64 kFileBytes = 32 * kMiB;  // the largest picture file read
+// The largest picture file read, and the largest JPEG of more than one scan (the program's own
+// bounds; kept here as well, so that the table can be made of the program before them too).
+constexpr qint64 kFileBytes = 32 * kMiB;
+constexpr qint64 kMultiScanFileBytes = 16 * kMiB;
 
 double PeakMiB() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -112,7 +115,7 @@ QByteArray DenseProgressiveJpeg(QSize size, int scans) {
     }
     bytes += bits.Take();
   }
-  for (int scan = 2; scan < scans && bytes.size() + blocks * 63 / 8 + 4096 < kFileBytes; ++scan) {
+  for (int scan = 2; scan < scans && bytes.size() + blocks * 63 / 8 + 4096 < kMultiScanFileBytes; ++scan) {
     bytes += JpegScan(1, 63, 1, 0);
     JpegBits bits;
     for (qint64 block = 0; block < blocks; ++block) {
@@ -192,7 +195,7 @@ std::vector<Picture> Pictures() {
       {"largest.png", "5792 x 5792 PNG, read whole", [] { return Encoded(Photo(QSize(5792, 5792), 2), "png"); }},
       {"finest.jpg", "5440 x 4096 photo, progressive, colour at full resolution", [] { return FinestProgressiveJpeg(); }},
       {"empty-scans.jpg", "4632 x 4632 grey, 100 empty scans", [] { return testing::EmptyScansJpeg(QSize(4632, 4632), 100); }},
-      {"dense-progressive.jpg", "4632 x 4632 grey, 32 MiB of refinement bits",
+      {"dense-progressive.jpg", "4632 x 4632 grey, 16 MiB of refinement bits",
        [] { return DenseProgressiveJpeg(QSize(4632, 4632), 100); }},
       {"dense-baseline.jpg", "11585 x 11585 grey, 32 MiB of coefficients",
        [] { return DenseBaselineJpeg(QSize(11585, 11585)); }},
