@@ -18,10 +18,11 @@ inline constexpr int kSmallIconSize = 16;
 // be wider is scaled down with it, so that a phone photo does not become a 265 MB entry.
 inline constexpr int kMaxStripCanvasWidth = 4096;
 
-// What reading one picture may cost, whatever its file holds: a second or so and a few hundred
-// MiB at most. The decoders' work grows with the file's bytes, with its pixels and, for a JPEG,
-// with the blocks each of its scans goes over; a JPEG of more than one scan keeps the
-// coefficients of the whole picture meanwhile. Files beyond these are not read.
+// What reading one picture may cost, whatever its file holds: about two seconds and 300 MiB
+// at the most on a two-core office computer (bench/picture_cost_bench measures it). The
+// decoders' work grows with the file's bytes, with its pixels and, for a JPEG, with the blocks
+// each of its scans goes over; a JPEG of more than one scan keeps the coefficients of the
+// whole picture meanwhile. Files beyond these bounds are not read.
 inline constexpr qint64 kMaxPictureFileBytes = 32 * 1024 * 1024;
 // Read whole: 128 MiB at four bytes a pixel, Qt's allocation limit for one picture.
 inline constexpr qint64 kMaxWholePicturePixels = 32 * 1024 * 1024;
