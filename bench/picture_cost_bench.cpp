@@ -6,7 +6,7 @@
 // says more on a busy machine) and the program's peak memory (resident set) before and after
 // it. ostrel-print is measured whole, against a sheet with a small header picture.
 //   picture_cost_bench [SECONDS]    at most SECONDS (default 90) for one route
-//   picture_cost_bench ROUTE FILE   one route (what the table runs)
+//   picture_cost_bench ROUTE FILE FOLDER   one route, at home in FOLDER (what the table runs)
 #include "pictures/header_library.h"
 #include "pictures/header_picker_widget.h"
 #include "pictures/jpeg_builder.h"
@@ -266,11 +266,12 @@ struct Window {
 QString LibraryIn(const QString& root) { return root + QStringLiteral("/home/Ostrel_Data/見出し画像_Data"); }
 
 // Runs one route on the file; prints its time in ms and the peak memory before and after.
-int RunRoute(const QString& route, const QString& file) {
-  QTemporaryDir root;
-  QDir().mkpath(LibraryIn(root.path()));
-  const auto entry = [&](const QString& name) { return QFile::copy(file, LibraryIn(root.path()) + u'/' + name); };
-  Window window(root.path());
+// `root` is an empty folder for the program's home and settings, which the caller removes: a
+// route that takes too long is stopped before it could.
+int RunRoute(const QString& route, const QString& file, const QString& root) {
+  QDir().mkpath(LibraryIn(root));
+  const auto entry = [&](const QString& name) { return QFile::copy(file, LibraryIn(root) + u'/' + name); };
+  Window window(root);
   Stopwatch timer;
   double before = 0;
   QString result;
@@ -430,7 +431,8 @@ int RunTable(const QString& self, int seconds) {
     std::printf("%s: %s, %.1f MiB\n", qPrintable(picture.name), qPrintable(picture.what),
                 QFileInfo(file).size() / double(kMiB));
     for (const char* route : {"start-up", "drop", "picker", "marker"}) {
-      const Run run = RunProgram({self, QString::fromLatin1(route), file}, {}, seconds);
+      QTemporaryDir root;
+      const Run run = RunProgram({self, QString::fromLatin1(route), file, root.path()}, {}, seconds);
       std::printf("  %-9s %s\n", route, qPrintable(Cell(run, seconds)));
       std::fflush(stdout);
     }
@@ -451,10 +453,10 @@ int RunTable(const QString& self, int seconds) {
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc == 3) {
+  if (argc == 4) {
     QApplication application(argc, argv);
     InstallFontSubstitutes();
-    return RunRoute(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    return RunRoute(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }
   QGuiApplication application(argc, argv);
   return RunTable(QCoreApplication::applicationFilePath(), argc > 1 ? std::max(1, atoi(argv[1])) : 90);
