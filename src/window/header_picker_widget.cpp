@@ -43,6 +43,7 @@ HeaderPickerWidget::HeaderPickerWidget(HeaderPicker& picker, TagSheet& sheet, Pr
     slot->installEventFilter(this);
     slots_[k] = slot;
   }
+  picker_.SetSlotSize(slots_[0]->size() * devicePixelRatioF());
 
   scrollBar_ = new QScrollBar(Qt::Vertical, this);
   scrollBar_->setObjectName(QStringLiteral("VScrollPic"));

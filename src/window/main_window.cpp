@@ -596,7 +596,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString path = FirstLocalFile(event->mimeData()->urls());
+  const QByteArray path = FirstLocalFile(event->mimeData()->urls());
   const DropTarget target = DropTargetAt(event->position().toPoint());
   if (path.isEmpty() || target == DropTarget::None || !AcceptAsCopy(event)) {
     event->ignore();
@@ -607,8 +607,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, path, target] { ImportDroppedPicture(path, target); });
 }
 
-void MainWindow::ImportDroppedPicture(const QString& path, DropTarget target) {
-  ImportPictureFile(path, PictureImport{state_.locations.settingsFolder, state_.library, state_.sheet, prompter_});
+void MainWindow::ImportDroppedPicture(const QByteArray& nativePath, DropTarget target) {
+  ImportPictureFile(nativePath, PictureImport{state_.locations.settingsFolder, state_.library, state_.sheet, prompter_});
   if (target == DropTarget::Picker) {
     state_.picker.Hide();
     picturePic_->ShowPicker();

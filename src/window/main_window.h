@@ -107,7 +107,7 @@ class MainWindow : public QWidget {
   // take it; the picker takes it and closes; the other elements take nothing.
   enum class DropTarget { None, Window, Picker };
   DropTarget DropTargetAt(QPoint position) const;
-  void ImportDroppedPicture(const QString& path, DropTarget target);
+  void ImportDroppedPicture(const QByteArray& nativePath, DropTarget target);
 
   // A key command from a sibling, or Shift+F12 on the keyboard.
   void RunKeyCommand(const QByteArray& text);

@@ -8,6 +8,7 @@
 #include "window_units.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -134,6 +135,22 @@ TEST_F(HeaderPictureWindowTest, DropsOnEachTargetBecomeTheHeaderOfAllTags) {
     ++entry;
   }
   EXPECT_EQ(Sheet().currentTag, 0) << "a drop selects nothing";
+}
+
+// A file copied from a Windows drive is named in code page 932 ("ロゴ" is 83 8D 83 53): the
+// drop's address carries those bytes percent-encoded, and the file is read by them.
+TEST_F(HeaderPictureWindowTest, DropOfAFileNamedInCodePage932Bytes) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Flat({98, 10}, kGreen).save(&buffer, "BMP"));
+  const NativeFile file(QFile::encodeName(root_.path()) + "/\x83\x8D\x83S.bmp", bytes);
+  ASSERT_TRUE(file.written());
+
+  ASSERT_TRUE(Drop(TagPoint(3, 45, 30), {QUrl::fromEncoded("file://" + file.path().toPercentEncoding("/"))}));
+  EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join(u'\n').toStdString();
+  EXPECT_EQ(Sheet().headerPictureName, QStringLiteral("006.bmp"));
+  EXPECT_TRUE(AllStripsShow(kGreen));
 }
 
 TEST_F(HeaderPictureWindowTest, DropOnThePickerImportsAndClosesIt) {

@@ -28,10 +28,20 @@ bool HeaderLibrary::Holds(const QString& name) const {
   return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-
 std::optional<QImage> HeaderLibrary::ReadEntry(const QString& name, bool smallIcon) const {
   if (!Holds(name)) return std::nullopt;
-  return ReadPictureFile(PathOf(name), smallIcon);
+  auto picture = ReadPictureFile(PathOf(name), smallIcon, WithinHeaderStrip);
+  // Every canvas the import makes fits; any other picture in the folder would cost its size
+  // again on each strip it is shown on, and in print.
+  if (picture && picture->size() != WithinHeaderStrip(picture->size())) {
+    *picture = picture->scaled(WithinHeaderStrip(picture->size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return picture;
+}
+
+std::optional<QImage> HeaderLibrary::ReadEntryAt(const QString& name, QSize size) const {
+  if (!Holds(name)) return std::nullopt;
+  return ReadPictureFileAt(PathOf(name), size);
 }
 
 QString HeaderLibrary::EntryName(int number) {

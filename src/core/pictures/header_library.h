@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +29,12 @@ class HeaderLibrary {
   // True when the folder holds a file of exactly this plain name.
   bool Holds(const QString& name) const;
 
-  // The picture of the file of this plain name, an icon at the small-icon size when asked;
-  // nothing when there is no such file or it cannot be read as a picture.
+  // The picture of the file of this plain name as a header picture, an icon at the small-icon
+  // size when asked: no larger than the largest header picture, stretched down to it as the
+  // strips stretch it. Nothing when there is no such file or it cannot be read as a picture.
   std::optional<QImage> ReadEntry(const QString& name, bool smallIcon) const;
+  // The same picture stretched to `size`, read at about that size.
+  std::optional<QImage> ReadEntryAt(const QString& name, QSize size) const;
 
   // The name of entry `number`: the number with at least three digits, then ".bmp".
   static QString EntryName(int number);

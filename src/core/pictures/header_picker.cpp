@@ -69,7 +69,7 @@ int HeaderPicker::EntryAt(int slot) const {
 void HeaderPicker::FillPickerSlots() {
   for (int k = 0; k < picker_design::kSlotCount; ++k) {
     const int entry = EntryAt(k);
-    const auto picture = entry >= 0 ? library_.ReadEntry(entries_[entry], false) : std::nullopt;
+    const auto picture = entry >= 0 ? library_.ReadEntryAt(entries_[entry], slotSize_) : std::nullopt;
     slots_[k] = picture.value_or(QImage());
   }
 }
@@ -78,12 +78,15 @@ bool HeaderPicker::PressSlot(int slot, PickerButton button, TagSheet& sheet) {
   const int entry = EntryAt(slot);
   if (entry < 0) return false;
   switch (button) {
-    case PickerButton::Left:
+    case PickerButton::Left: {
       // An entry that cannot be read is no picture to choose.
       if (slots_[slot].isNull()) return false;
-      sheet.SetHeaderPicture(entries_[entry], slots_[slot]);
+      const auto picture = library_.ReadEntry(entries_[entry], false);
+      if (!picture) return false;
+      sheet.SetHeaderPicture(entries_[entry], *picture);
       shown_ = false;
       return false;
+    }
     case PickerButton::Right:
       rememberedPath_ = library_.PathOf(entries_[entry]);
       return !rememberedPath_.isEmpty();

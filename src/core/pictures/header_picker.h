@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,9 @@ class HeaderPicker {
   void PointAt(const HeaderLibrary& library);
   const HeaderLibrary& library() const { return library_; }
 
+  // The size in pixels a slot shows its picture at: the pictures are read at that size.
+  void SetSlotSize(QSize pixels) { slotSize_ = pixels; }
+
   // A click on the header sample: hides a shown panel, or reads the library again and shows it
   // at the scroll position kept (brought back to 0 when all entries fit).
   void TogglePicker();
@@ -66,9 +70,9 @@ class HeaderPicker {
   // The scroll bar moved: the slots follow.
   void SetPosition(int position);
 
-  // A mouse button pressed on slot k. The left button makes the slot's entry the sheet's header
-  // picture and hides the panel; the right button remembers the entry for deletion and answers
-  // true, the menu to be shown. An empty slot does nothing.
+  // A mouse button pressed on slot k. The left button makes the slot's entry, read whole, the
+  // sheet's header picture and hides the panel; the right button remembers the entry for
+  // deletion and answers true, the menu to be shown. An empty slot does nothing.
   bool PressSlot(int slot, PickerButton button, TagSheet& sheet);
 
   // The menu item: asks, and on Yes deletes the remembered entry and hides the panel. The
@@ -85,8 +89,8 @@ class HeaderPicker {
   int position() const { return position_; }
   bool scrollEnabled() const { return scrollEnabled_; }
   int scrollMaximum() const { return scrollMaximum_; }
-  // What slot k shows: the entry's picture, or a null picture for no entry or one that cannot
-  // be read.
+  // What slot k shows: the entry's picture at the slot's size, or a null picture for no entry
+  // or one that cannot be read.
   const QImage& slotPicture(int slot) const { return slots_[slot]; }
   const QString& rememberedPath() const { return rememberedPath_; }
 
@@ -101,6 +105,7 @@ class HeaderPicker {
   int position_ = 0;
   bool scrollEnabled_ = false;
   int scrollMaximum_ = 0;
+  QSize slotSize_{171, 17};  // 45.24 by 4.50 mm at 96 pixels to the inch, until told
   std::array<QImage, picker_design::kSlotCount> slots_;
   QString rememberedPath_;
 };

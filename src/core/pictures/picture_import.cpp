@@ -8,11 +8,12 @@
 #include "text/text_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace ostrel {
 namespace {
@@ -34,6 +35,14 @@ void ReportUnreadable(Prompter& prompter, const char* code) {
 bool WithinAllocationLimit(int width, int height) {
   const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
   return limit <= 0 || qint64(width) * height * 4 <= limit;
+}
+
+// True when both paths lead to one file that exists, through links or not.
+bool SameFile(const QByteArray& a, const QByteArray& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -79,17 +88,19 @@ QImage FitToHeaderStrip(const QImage& picture) {
   return canvas;
 }
 
-std::optional<QImage> FitToHeaderStrip(const QString& path) {
-  const auto picture = ReadPictureFile(path, true);
+std::optional<QImage> FitToHeaderStrip(const QByteArray& nativePath) {
+  const auto picture = ReadPictureFile(nativePath, true, [](QSize own) { return FitPictureToStrip(own).picture.size(); });
   if (!picture) return std::nullopt;
   QImage canvas = FitToHeaderStrip(*picture);
   if (canvas.isNull()) return std::nullopt;
   return canvas;
 }
 
-std::optional<QImage> ReadPngToSurface(const QString& path) {
+std::optional<QImage> FitToHeaderStrip(const QString& path) { return FitToHeaderStrip(QFile::encodeName(path)); }
+
+std::optional<QImage> ReadPngToSurface(const QByteArray& nativePath) {
   static constexpr unsigned char kSignature[] = {137, 80, 78, 71, 13, 10, 26, 10};
-  const auto file = OpenRegularFile(path);
+  const auto file = OpenRegularFile(nativePath);
   if (!file) return std::nullopt;
   const QByteArray head = file->read(24);
   file->close();
@@ -103,13 +114,13 @@ std::optional<QImage> ReadPngToSurface(const QString& path) {
   if (surface.isNull()) return std::nullopt;
   surface.fill(kPngSurfaceGrey);
   QPainter painter(&surface);
-  if (DCReadPNG(path, painter) != 0) return std::nullopt;
+  if (DCReadPNG(nativePath, painter) != 0) return std::nullopt;
   painter.end();
   return surface;
 }
 
-QString PngIntermediatePath(const QString& settingsFolder, const QString& droppedPath) {
-  return settingsFolder + u'/' + QFileInfo(droppedPath).fileName();
+QString PngIntermediatePath(const QString& settingsFolder, const QByteArray& droppedPath) {
+  return settingsFolder + u'/' + QFile::decodeName(droppedPath.mid(droppedPath.lastIndexOf('/') + 1));
 }
 
 void AddToHeaderLibrary(const QImage& canvas, const HeaderLibrary& library, TagSheet& sheet) {
@@ -118,17 +129,17 @@ void AddToHeaderLibrary(const QImage& canvas, const HeaderLibrary& library, TagS
   sheet.SetHeaderPicture(name, canvas);
 }
 
-QString FirstLocalFile(const QList<QUrl>& urls) {
+QByteArray FirstLocalFile(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
-    if (url.isLocalFile()) return url.toLocalFile();
+    if (url.isLocalFile()) return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
   }
   return {};
 }
 
-bool ImportPictureFile(const QString& path, const PictureImport& import) {
+bool ImportPictureFile(const QByteArray& nativePath, const PictureImport& import) {
   std::optional<QImage> canvas;
-  if (path.endsWith(QStringLiteral(".png"))) {
-    const auto surface = ReadPngToSurface(path);
+  if (nativePath.endsWith(".png")) {
+    const auto surface = ReadPngToSurface(nativePath);
     if (!surface) {
       ReportUnreadable(import.prompter, "-002");
       return false;
@@ -136,11 +147,11 @@ bool ImportPictureFile(const QString& path, const PictureImport& import) {
     // The surface is kept as a BMP beside the settings; the canvas is made from the surface
     // itself, which is what that file holds, so a settings folder that cannot be written
     // costs nothing. A PNG dropped from the settings folder itself is not written over.
-    const QString intermediate = PngIntermediatePath(import.settingsFolder, path);
-    if (QFileInfo(intermediate) != QFileInfo(path)) WriteBmpFile(*surface, intermediate);
+    const QString intermediate = PngIntermediatePath(import.settingsFolder, nativePath);
+    if (!SameFile(QFile::encodeName(intermediate), nativePath)) WriteBmpFile(*surface, intermediate);
     canvas = FitToHeaderStrip(*surface);
   } else {
-    canvas = FitToHeaderStrip(path);
+    canvas = FitToHeaderStrip(nativePath);
   }
   if (!canvas || canvas->isNull()) {
     ReportUnreadable(import.prompter, "-001");

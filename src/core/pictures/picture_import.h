@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pictures/picture_services.h"
+
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -17,10 +20,6 @@ struct TagSheet;
 
 // A header strip is 9.8 times as wide as it is high (90.75 mm by 9.26 mm).
 inline constexpr double kStripRatio = 9.8;
-
-// The widest canvas a picture gets, over 1100 dpi on the strip: a picture whose canvas would
-// be wider is scaled down with it, so that a phone photo does not become a 265 MB entry.
-inline constexpr int kMaxStripCanvasWidth = 4096;
 
 // How a picture goes on its strip-shaped canvas: the canvas's size and the picture's place
 // and size on it (its own size unless the canvas had to be scaled down).
@@ -41,23 +40,28 @@ StripFit FitPictureToStrip(QSize picture);
 QImage FitToHeaderStrip(const QImage& picture);
 
 // Reads a picture file (an icon at the small-icon size) and makes its strip canvas; nothing
-// when the file cannot be read as a picture.
+// when the file cannot be read as a picture. A picture too large to be read whole is read at
+// the size it has on its canvas.
+std::optional<QImage> FitToHeaderStrip(const QByteArray& nativePath);
 std::optional<QImage> FitToHeaderStrip(const QString& path);
 
 // A PNG file drawn at its own size on a grey surface whose size is taken from the low 16 bits
 // of the width and height its header gives. Nothing when the file is not a PNG or cannot be
 // drawn.
-std::optional<QImage> ReadPngToSurface(const QString& path);
+std::optional<QImage> ReadPngToSurface(const QByteArray& nativePath);
 
-// Where the PNG route keeps its picture: the settings folder and the dropped file's own name.
-QString PngIntermediatePath(const QString& settingsFolder, const QString& droppedPath);
+// Where the PNG route keeps its picture: the settings folder and the dropped file's own name
+// (as Qt turns a file name into text: bytes that are no UTF-8 become replacement characters).
+QString PngIntermediatePath(const QString& settingsFolder, const QByteArray& droppedPath);
 
 // Stores the canvas as the lowest free entry of the library and makes it the sheet's header
 // picture under that name. A failed write is passed over: the picture is set all the same.
 void AddToHeaderLibrary(const QImage& canvas, const HeaderLibrary& library, TagSheet& sheet);
 
-// The first local file among dropped addresses; empty when the drop carries none.
-QString FirstLocalFile(const QList<QUrl>& urls);
+// The path of the first local file among dropped addresses, as the file system's own bytes
+// (an address carries a name's bytes percent-encoded, which need not be UTF-8); empty when the
+// drop carries none.
+QByteArray FirstLocalFile(const QList<QUrl>& urls);
 
 // What a picture import reads and changes.
 struct PictureImport {
@@ -71,6 +75,6 @@ struct PictureImport {
 // A file whose name ends in ".png" goes through the PNG reader and is kept as a BMP under its
 // own name in the settings folder; any other file is read as a picture. A file that cannot be
 // read is reported and nothing changes; false then.
-bool ImportPictureFile(const QString& path, const PictureImport& import);
+bool ImportPictureFile(const QByteArray& nativePath, const PictureImport& import);
 
 }  // namespace ostrel

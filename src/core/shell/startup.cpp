@@ -51,13 +51,17 @@ void StockNewLibrary(const HeaderLibrary& library) {
   }
 }
 
-// The first entry under its own name, showing the picture it holds; the built-in picture it
-// was stocked with only when the library has no readable first entry. True when the entry was
-// read.
+// The first entry under its own name, showing the picture it holds. A library without a
+// readable first entry starts with no picture: a name always names the library file shown.
+// True when the entry was read.
 bool SetInitialHeaderPicture(AppState& state) {
   const QString name = HeaderLibrary::EntryName(1);
   const auto picture = state.library.ReadEntry(name, true);
-  state.sheet.SetHeaderPicture(name, picture ? *picture : BuiltinHeaderPicture(0));
+  if (picture) {
+    state.sheet.SetHeaderPicture(name, *picture);
+  } else {
+    state.sheet.SetHeaderPicture(kNothing, QImage());
+  }
   return picture.has_value();
 }
 

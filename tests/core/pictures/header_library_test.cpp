@@ -1,5 +1,8 @@
 #include "pictures/header_library.h"
 
+#include "core/pictures/picture_test_helpers.h"
+#include "pictures/picture_services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +76,23 @@ TEST_F(HeaderLibraryFolder, PathOfGivesPathsInsideTheFolderOnly) {
   const HeaderLibrary none;
   EXPECT_TRUE(none.PathOf(QStringLiteral("001.bmp")).isEmpty());
   EXPECT_FALSE(none.Holds(QStringLiteral("001.bmp")));
+}
+
+// A header picture is shown and printed stretched to a strip: the largest canvas the import
+// makes comes back pixel for pixel, a larger picture stretched down to as many pixels.
+TEST_F(HeaderLibraryFolder, EntriesAreReadAsHeaderPicturesNoLargerThanTheLargestCanvas) {
+  const HeaderLibrary library(folder_);
+  const QImage canvas = PatternPicture(kLargestHeaderPicture.width(), kLargestHeaderPicture.height(), 3);
+  ASSERT_TRUE(WriteBmpFile(canvas, library.PathOf(QStringLiteral("004.bmp"))));
+  const auto read = library.ReadEntry(QStringLiteral("004.bmp"), true);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(SamePixels(*read, canvas));
+
+  const QImage tall = PatternPicture(300, 1000, 4);
+  ASSERT_TRUE(WriteBmpFile(tall, library.PathOf(QStringLiteral("logo.bmp"))));
+  const auto stretched = library.ReadEntry(QStringLiteral("logo.bmp"), false);
+  ASSERT_TRUE(stretched);
+  EXPECT_TRUE(SamePixels(*stretched, tall.scaled(300, 418, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 }  // namespace

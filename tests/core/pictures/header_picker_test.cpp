@@ -2,6 +2,7 @@
 
 #include "document/tag_sheet.h"
 #include "pictures/picture_services.h"
+#include "core/pictures/jpeg_builder.h"
 #include "core/pictures/picture_test_helpers.h"
 #include "support/fake_system_services.h"
 #include "support/scripted_prompter.h"
@@ -15,8 +16,18 @@
 namespace ostrel::testing {
 namespace {
 
-// A library of `count` entries 001.bmp, 002.bmp, ..., entry n a picture 20 + n pixels wide, so
-// that each slot shows which entry it holds.
+// Entry n's colour, which a slot shows whatever size it reads the entry at.
+QColor EntryColour(int n) { return QColor(n * 25, 200 - n * 20, 90); }
+
+// Entry n of the library: 20 + n pixels wide, in its own colour.
+QImage EntryPicture(int n) {
+  QImage picture(20 + n, 3, QImage::Format_RGB32);
+  picture.fill(EntryColour(n));
+  return picture;
+}
+
+// A library of `count` entries 001.bmp, 002.bmp, ..., so that each slot shows which entry it
+// holds.
 class HeaderPickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,7 +37,7 @@ class HeaderPickerTest : public ::testing::Test {
   QString Folder() const { return root_.filePath(QStringLiteral("見出し画像_Data")); }
   void Stock(int count) {
     for (int n = 1; n <= count; ++n) {
-      ASSERT_TRUE(WriteBmpFile(PatternPicture(20 + n, 3, n), Folder() + u'/' + HeaderLibrary::EntryName(n)));
+      ASSERT_TRUE(WriteBmpFile(EntryPicture(n), Folder() + u'/' + HeaderLibrary::EntryName(n)));
     }
   }
   void Open(int count) {
@@ -40,7 +51,7 @@ class HeaderPickerTest : public ::testing::Test {
     std::vector<int> shown;
     for (int k = 0; k < 4; ++k) {
       const QImage& picture = picker_.slotPicture(k);
-      shown.push_back(picture.isNull() ? 0 : picture.width() - 20);
+      shown.push_back(picture.isNull() ? 0 : qRound(picture.pixelColor(picture.rect().center()).red() / 25.0));
     }
     return shown;
   }
@@ -92,13 +103,36 @@ TEST_F(HeaderPickerTest, LeftPressChoosesTheSlotsEntryForAllTags) {
   picker_.SetPosition(1);
   EXPECT_FALSE(picker_.PressSlot(2, PickerButton::Left, sheet_));
   EXPECT_EQ(sheet_.headerPictureName, QStringLiteral("004.bmp"));
-  EXPECT_TRUE(SamePixels(sheet_.headerPicture, PatternPicture(24, 3, 4)));
+  EXPECT_TRUE(SamePixels(sheet_.headerPicture, EntryPicture(4))) << "the entry read whole, not the slot's picture";
   EXPECT_FALSE(picker_.shown());
+}
+
+// Each slot holds its entry at the size it shows it, however large the entry's file: a photo
+// too large to be read whole among them.
+TEST_F(HeaderPickerTest, SlotsHoldTheirPicturesAtTheSizeTheyShowThem) {
+  Stock(1);
+  QImage large(4096, 4096, QImage::Format_RGB32);
+  large.fill(EntryColour(2));
+  ASSERT_TRUE(large.save(Folder() + QStringLiteral("/002.png"), "PNG"));
+  QFile photo(Folder() + QStringLiteral("/003.bmp"));
+  ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+  photo.write(BlankJpeg(QSize(8200, 4100)));
+  photo.close();
+  picker_.SetSlotSize(QSize(226, 22));
+  picker_.PointAt(HeaderLibrary(Folder()));
+  picker_.TogglePicker();
+
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(picker_.slotPicture(k).size(), QSize(226, 22)) << "slot " << k;
+  EXPECT_EQ(picker_.slotPicture(1).pixelColor(100, 10), EntryColour(2));
+  EXPECT_EQ(picker_.slotPicture(2).pixelColor(100, 10), QColor(128, 128, 128));
+  EXPECT_FALSE(picker_.PressSlot(2, PickerButton::Left, sheet_));
+  EXPECT_EQ(sheet_.headerPictureName, QStringLiteral("003.bmp"));
+  EXPECT_EQ(sheet_.headerPicture.size(), kLargestHeaderPicture);
 }
 
 TEST_F(HeaderPickerTest, OtherButtonsAndEmptySlotsChooseNothing) {
   Open(3);
-  sheet_.SetHeaderPicture(QStringLiteral("002.bmp"), PatternPicture(22, 3, 2));
+  sheet_.SetHeaderPicture(QStringLiteral("002.bmp"), EntryPicture(2));
   EXPECT_FALSE(picker_.PressSlot(3, PickerButton::Left, sheet_));
   EXPECT_FALSE(picker_.PressSlot(3, PickerButton::Right, sheet_)) << "no menu over an empty slot";
   EXPECT_FALSE(picker_.PressSlot(0, PickerButton::Other, sheet_));
@@ -130,7 +164,7 @@ TEST_F(HeaderPickerTest, UnreadableEntryShowsEmptyAndCanOnlyBeDeleted) {
 
 TEST_F(HeaderPickerTest, DeletingAsksAndOnlyYesDeletes) {
   Open(5);
-  sheet_.SetHeaderPicture(QStringLiteral("002.bmp"), PatternPicture(22, 3, 2));
+  sheet_.SetHeaderPicture(QStringLiteral("002.bmp"), EntryPicture(2));
   const QImage inUse = sheet_.headerPicture;
   ASSERT_TRUE(picker_.PressSlot(1, PickerButton::Right, sheet_));
   EXPECT_EQ(picker_.rememberedPath(), Folder() + QStringLiteral("/002.bmp"));

@@ -125,14 +125,14 @@ using PictureFiles = PictureFolderTest;
 
 TEST_F(PictureFiles, PngIsDrawnAtItsOwnSizeOnGrey) {
   const QImage pattern = PatternPicture(30, 7, 1);
-  const auto surface = ReadPngToSurface(WritePicture(QStringLiteral("a.png"), pattern, "PNG"));
+  const auto surface = ReadPngToSurface(QFile::encodeName(WritePicture(QStringLiteral("a.png"), pattern, "PNG")));
   ASSERT_TRUE(surface);
   EXPECT_TRUE(SamePixels(*surface, pattern));
 
   QImage seeThrough(4, 2, QImage::Format_ARGB32);
   seeThrough.fill(Qt::transparent);
   seeThrough.setPixelColor(1, 0, Qt::red);
-  const auto drawn = ReadPngToSurface(WritePicture(QStringLiteral("b.png"), seeThrough, "PNG"));
+  const auto drawn = ReadPngToSurface(QFile::encodeName(WritePicture(QStringLiteral("b.png"), seeThrough, "PNG")));
   ASSERT_TRUE(drawn);
   EXPECT_EQ(drawn->pixelColor(1, 0), QColor(Qt::red));
   EXPECT_EQ(drawn->pixelColor(0, 0), QColor(128, 128, 128));
@@ -146,7 +146,7 @@ TEST_F(PictureFiles, PngSurfaceSizeComesFromTheLowSixteenBitsOfTheHeader) {
   for (int x = 0; x < wide.width(); ++x) {
     for (int y = 0; y < 2; ++y) wide.setPixel(x, y, qRgb(x % 256, y * 100, 7));
   }
-  const auto surface = ReadPngToSurface(WritePicture(QStringLiteral("wide.png"), wide, "PNG"));
+  const auto surface = ReadPngToSurface(QFile::encodeName(WritePicture(QStringLiteral("wide.png"), wide, "PNG")));
   ASSERT_TRUE(surface);
   EXPECT_EQ(surface->size(), QSize(10, 2));
   EXPECT_TRUE(SamePixels(*surface, wide.copy(0, 0, 10, 2)));
@@ -183,9 +183,9 @@ TEST_F(PictureFiles, FilesThatAreNoDrawablePngGiveNoSurface) {
       {"huge", hugeHeader},     {"no width", zeroWide},
   };
   for (const auto& [name, bytes] : cases) {
-    EXPECT_FALSE(ReadPngToSurface(WriteBytes(QStringLiteral("x.png"), bytes))) << name;
+    EXPECT_FALSE(ReadPngToSurface(QFile::encodeName(WriteBytes(QStringLiteral("x.png"), bytes)))) << name;
   }
-  EXPECT_FALSE(ReadPngToSurface(PathOf(QStringLiteral("missing.png"))));
+  EXPECT_FALSE(ReadPngToSurface(QFile::encodeName(PathOf(QStringLiteral("missing.png")))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -243,10 +243,11 @@ class PictureImportTest : public LibraryNumbering {
     sheet_.SetHeaderPicture(QStringLiteral("001.bmp"), before_);
   }
   QString SettingsFolder() const { return PathOf(QStringLiteral("config/Ostrel28")); }
-  bool Import(const QString& path) {
+  bool Import(const QString& path) { return Import(QFile::encodeName(path)); }
+  bool Import(const QByteArray& nativePath) {
     const QString settings = SettingsFolder();
     const HeaderLibrary lib = library();
-    return ImportPictureFile(path, PictureImport{settings, lib, sheet_, prompter_});
+    return ImportPictureFile(nativePath, PictureImport{settings, lib, sheet_, prompter_});
   }
   ::testing::AssertionResult NothingChanged(const QStringList& entries) {
     if (library().Entries() != entries) return ::testing::AssertionFailure() << "the library changed";
@@ -333,6 +334,31 @@ TEST_F(PictureImportTest, PngRouteKeepsTheSurfaceAsABmpUnderTheDroppedName) {
   EXPECT_EQ(sheet_.headerPictureName, QStringLiteral("002.bmp"));
 }
 
+// A file copied from a Windows drive is named in code page 932 ("ロゴ" is 83 8D 83 53): it is
+// read by those bytes, and the PNG route keeps its BMP under the name as Qt reads it.
+TEST_F(PictureImportTest, FilesNamedInCodePage932Bytes) {
+  const QImage picture = PatternPicture(16, 16, 5);
+  const struct {
+    const char* ending;
+    const char* format;
+  } cases[] = {{".bmp", "BMP"}, {".png", "PNG"}};
+  int entry = 1;
+  for (const auto& c : cases) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, c.format));
+    const QByteArray name = QByteArray("\x83\x8D\x83S") + c.ending;
+    const NativeFile file(QFile::encodeName(folder_.path()) + '/' + name, bytes);
+    ASSERT_TRUE(file.written());
+
+    ASSERT_TRUE(Import(file.path())) << c.ending << ": " << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(sheet_.headerPictureName, HeaderLibrary::EntryName(entry++)) << c.ending;
+    EXPECT_TRUE(PictureOnWhite(sheet_.headerPicture, picture, QRect(70, 0, 16, 16))) << c.ending;
+  }
+  EXPECT_TRUE(ReadPictureFile(SettingsFolder() + u'/' + QFile::decodeName("\x83\x8D\x83S.png"), false));
+}
+
 // The BMP kept under the dropped name never replaces the dropped file itself, reached by its
 // own path or through a link.
 TEST_F(PictureImportTest, PngDroppedFromTheSettingsFolderStaysAsItIs) {
@@ -410,12 +436,14 @@ TEST_F(PictureImportTest, FailedLibraryWriteStillSetsThePicture) {
   EXPECT_TRUE(SamePixels(sheet_.headerPicture, picture));
 }
 
+// The path's own bytes, UTF-8 or not.
 TEST(FirstLocalFile, TakesTheFirstLocalFileOfADrop) {
   EXPECT_EQ(FirstLocalFile({QUrl(QStringLiteral("file:///tmp/a.png")), QUrl(QStringLiteral("file:///tmp/b.png"))}),
-            QStringLiteral("/tmp/a.png"));
+            QByteArray("/tmp/a.png"));
   EXPECT_EQ(FirstLocalFile({QUrl(QStringLiteral("https://example.com/a.png")),
                             QUrl(QStringLiteral("file:///tmp/%E8%A6%8B%20b.jpg"))}),
-            QStringLiteral("/tmp/見 b.jpg"));
+            QStringLiteral("/tmp/見 b.jpg").toUtf8());
+  EXPECT_EQ(FirstLocalFile({QUrl::fromEncoded("file:///tmp/%83%8D%83S.png")}), QByteArray("/tmp/\x83\x8D\x83S.png"));
   EXPECT_TRUE(FirstLocalFile({QUrl(QStringLiteral("https://example.com/a.png"))}).isEmpty());
   EXPECT_TRUE(FirstLocalFile({}).isEmpty());
 }

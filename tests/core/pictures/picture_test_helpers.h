@@ -7,7 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel::testing {
 
@@ -33,6 +43,58 @@ inline bool SamePixels(const QImage& a, const QImage& b) {
   }
   return true;
 }
+
+// Ends the test program with a message when the scope it guards has not ended within `seconds`:
+// a read that would take minutes fails the run instead of holding it up. It measures nothing;
+// the seconds are many times what the guarded work needs.
+class Watchdog {
+ public:
+  Watchdog(int seconds, std::string what)
+      : what_(std::move(what)), thread_([this, seconds] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "watchdog: %s did not end within %d s\n", what_.c_str(), seconds);
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A file under a path given as the file system's own bytes, which need not be UTF-8: Qt can
+// neither name such a file nor remove it with its folder. Removed again at the end.
+class NativeFile {
+ public:
+  NativeFile(QByteArray nativePath, const QByteArray& bytes) : path_(std::move(nativePath)) {
+    const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    const bool complete = ::write(fd, bytes.constData(), bytes.size()) == bytes.size();
+    written_ = ::close(fd) == 0 && complete;
+  }
+  NativeFile(const NativeFile&) = delete;
+  NativeFile& operator=(const NativeFile&) = delete;
+  ~NativeFile() { ::unlink(path_.constData()); }
+
+  bool written() const { return written_; }
+  const QByteArray& path() const { return path_; }
+
+ private:
+  QByteArray path_;
+  bool written_ = false;
+};
 
 // A temporary folder to put picture files in.
 class PictureFolderTest : public ::testing::Test {

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -264,9 +266,37 @@ TEST_F(StartUpTest, ExistingLibraryIsLeftAsItIs) {
   Start();
 
   EXPECT_EQ(QDir(LibraryFolder()).entryList(QDir::Files), QStringList{"own.bmp"});
-  // Without a first entry the built-in picture shows under its name.
-  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
-  EXPECT_EQ(state.sheet.headerPicture.size(), QSize(1200, 123));
+}
+
+// The name shown is always a file of the library or "**Nothing**": a library with no readable
+// 001.bmp starts with no picture, shut-down writes "**Nothing**", and the next start says nothing.
+TEST_F(StartUpTest, LibraryWithoutAReadableFirstEntryStartsWithNoPicture) {
+  const std::pair<const char*, std::function<void()>> libraries[] = {
+      {"empty", [this] { QDir().mkpath(LibraryFolder()); }},
+      {"other pictures only", [this] { WriteLibraryPicture(QStringLiteral("002.bmp"), Qt::red); }},
+      {"a damaged 001.bmp",
+       [this] {
+         QDir().mkpath(LibraryFolder());
+         QFile damaged(LibraryFolder() + QStringLiteral("/001.bmp"));
+         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+         damaged.write("BM no picture");
+       }},
+  };
+  for (const auto& [name, make] : libraries) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(QDir(home).removeRecursively() && QDir(system.appDataFolder).removeRecursively() && QDir().mkpath(home));
+    make();
+    for (int start = 0; start < 2; ++start) {
+      state = AppState();
+      prompter.asked.clear();
+      Start();
+      EXPECT_TRUE(prompter.asked.empty()) << "start " << start << ": " << prompter.texts().join(u'\n').toStdString();
+      EXPECT_EQ(state.sheet.headerPictureName, kNothing);
+      EXPECT_TRUE(state.sheet.headerPicture.isNull());
+      ShutDown(state, hook, prompter);
+      EXPECT_EQ(ReadSettingsFile(state.locations.settingsFilePath)->headerPictureName, kNothing);
+    }
+  }
 }
 
 // Without a settings file, the first picture shown is the one the library holds as 001.bmp,
@@ -281,18 +311,6 @@ TEST_F(StartUpTest, InitialHeaderPictureIsTheLibrarysOwnFirstEntry) {
   EXPECT_EQ(state.sheet.headerPicture.pixelColor(20, 2), QColor(Qt::cyan));
   EXPECT_EQ(state.picker.library().folder(), LibraryFolder());
   EXPECT_FALSE(state.picker.shown());
-}
-
-TEST_F(StartUpTest, UnreadableFirstEntryFallsBackToTheBuiltInPicture) {
-  QDir().mkpath(LibraryFolder());
-  QFile damaged(LibraryFolder() + QStringLiteral("/001.bmp"));
-  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-  damaged.write("BM no picture");
-  damaged.close();
-  Start();
-
-  EXPECT_EQ(state.sheet.headerPictureName, QStringLiteral("001.bmp"));
-  EXPECT_EQ(state.sheet.headerPicture.size(), QSize(1200, 123));
 }
 
 // The picker's first slot lies under the header sample (6720, 1320 twips, 255 high) and its top
