@@ -577,14 +577,15 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
-MainWindow::DropTarget MainWindow::DropTargetAt(QPoint position) const {
-  for (const QWidget* element = childAt(position); element; element = element->parentWidget()) {
-    if (element == picturePic_) return DropTarget::Picker;
-    // The sheet area holds the tags, their header strips and the editor over them.
-    if (element == pictureP_ || element == image3_) return DropTarget::Window;
-    if (element == this) break;
+DropTarget MainWindow::DropTargetAt(QPoint position) const {
+  QList<DropElement> underPointer;
+  for (const QWidget* element = childAt(position); element && element != this; element = element->parentWidget()) {
+    underPointer.append(element == picturePic_ ? DropElement::Picker
+                        : element == pictureP_ ? DropElement::SheetArea
+                        : element == image3_   ? DropElement::HeaderSample
+                                               : DropElement::Other);
   }
-  return childAt(position) ? DropTarget::None : DropTarget::Window;
+  return DropTargetFor(underPointer);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -6,6 +6,7 @@
 #include "editing/product_list.h"
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
+#include "pictures/picture_import.h"
 #include "printing/start_print.h"
 #include "shell/closing.h"
 #include "shell/key_commands.h"
@@ -103,9 +104,7 @@ class MainWindow : public QWidget {
   void Print(PrintKind kind);
   void WatchButton(int index, QAbstractButton* button);
 
-  // Where a dropped picture file goes: the window, a tag, a header strip and the header sample
-  // take it; the picker takes it and closes; the other elements take nothing.
-  enum class DropTarget { None, Window, Picker };
+  // Where a dropped picture file goes, by the elements under the pointer (see DropTargetFor).
   DropTarget DropTargetAt(QPoint position) const;
   void ImportDroppedPicture(const QByteArray& nativePath, DropTarget target);
 

@@ -129,6 +129,14 @@ void AddToHeaderLibrary(const QImage& canvas, const HeaderLibrary& library, TagS
   sheet.SetHeaderPicture(name, canvas);
 }
 
+DropTarget DropTargetFor(const QList<DropElement>& underPointer) {
+  for (const DropElement element : underPointer) {
+    if (element == DropElement::Picker) return DropTarget::Picker;
+    if (element == DropElement::SheetArea || element == DropElement::HeaderSample) return DropTarget::Window;
+  }
+  return underPointer.isEmpty() ? DropTarget::Window : DropTarget::None;
+}
+
 QByteArray FirstLocalFile(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     if (url.isLocalFile()) return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());

@@ -63,6 +63,14 @@ void AddToHeaderLibrary(const QImage& canvas, const HeaderLibrary& library, TagS
 // drop carries none.
 QByteArray FirstLocalFile(const QList<QUrl>& urls);
 
+// What a dropped picture file lands on, from the element under the pointer outwards.
+enum class DropElement { Picker, SheetArea, HeaderSample, Other };
+// Where a dropped picture file goes: a drop on the window itself, on the sheet area (its tags,
+// header strips and the editor) or on the header sample goes to the window; on the picker, to
+// the picker, which closes; on any other element (a panel, a list, a button), nowhere.
+enum class DropTarget { None, Window, Picker };
+DropTarget DropTargetFor(const QList<DropElement>& underPointer);
+
 // What a picture import reads and changes.
 struct PictureImport {
   const QString& settingsFolder;

@@ -437,6 +437,19 @@ TEST_F(PictureImportTest, FailedLibraryWriteStillSetsThePicture) {
 }
 
 // The path's own bytes, UTF-8 or not.
+TEST(DropTargetFor, TheWindowTheSheetAndTheSampleTakeADropThePickerItsOwnAndNothingElse) {
+  using E = DropElement;
+  const std::pair<QList<DropElement>, DropTarget> rows[] = {
+      {{}, DropTarget::Window},                                  // the window's own background
+      {{E::Other, E::Other, E::SheetArea}, DropTarget::Window},  // a tag's strip, in a tag, in the sheet area
+      {{E::HeaderSample}, DropTarget::Window},
+      {{E::Other, E::Picker}, DropTarget::Picker},               // a slot of the picker
+      {{E::Other}, DropTarget::None},                            // a button, a list, a panel
+      {{E::Other, E::Other}, DropTarget::None},
+  };
+  for (const auto& [underPointer, target] : rows) EXPECT_EQ(DropTargetFor(underPointer), target) << underPointer.size();
+}
+
 TEST(FirstLocalFile, TakesTheFirstLocalFileOfADrop) {
   EXPECT_EQ(FirstLocalFile({QUrl(QStringLiteral("file:///tmp/a.png")), QUrl(QStringLiteral("file:///tmp/b.png"))}),
             QByteArray("/tmp/a.png"));
