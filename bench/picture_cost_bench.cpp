@@ -389,7 +389,7 @@ Run PrintWith(const QString& file, int seconds) {
   QFile::copy(file, home.filePath(QStringLiteral("Ostrel_Data/見出し画像_Data/001.bmp")));
   return RunProgram({QStringLiteral(OSTREL_PROGRAM_DIR "/ostrel-print"), QStringLiteral("--pdf"),
                      home.filePath(QStringLiteral("sheet.pdf")),
-                     QStringLiteral(OSTREL_SOURCE_DIR "/tests/printing/fixtures/price_sheet.tag")},
+                     QStringLiteral(OSTREL_SOURCE_DIR "/tests/support/fixtures/price_sheet.tag")},
                     {QStringLiteral("HOME=") + home.path(), QStringLiteral("XDG_RUNTIME_DIR=") + home.path()},
                     seconds);
 }

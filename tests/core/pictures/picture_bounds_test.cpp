@@ -54,7 +54,7 @@ class PictureBoundsTest : public PictureFolderTest {
     AsFirstEntry(file);
     TagSheet sheet;
     RecordingSheetEditing editing(&sheet);
-    EXPECT_TRUE(LoadSheetFile(QStringLiteral(OSTREL_TEST_SOURCE_DIR "/../printing/fixtures/price_sheet.tag"), sheet,
+    EXPECT_TRUE(LoadSheetFile(QStringLiteral(OSTREL_TESTS_DIR "/support/fixtures/price_sheet.tag"), sheet,
                               HeaderLibrary(Library()), prompter_, editing));
     if (sheet.headerPictureName != QStringLiteral("001.bmp")) return std::nullopt;
     return sheet.headerPicture.size();
