@@ -165,11 +165,15 @@ void FilePanel::Open() {
     Notify();
     return;
   }
-  if (LoadSheetFile(NativePathOf(name), sheet_, Library(), prompter_, editing_)) {
+  EndAction(LoadSheetFile(NativePathOf(name), sheet_, Library(), prompter_, editing_));
+}
+
+void FilePanel::EndAction(bool done) {
+  if (done) {
     if (sheetKept) sheetKept();
     shown = false;
   } else {
-    // The load has said why; the panel stays for another name.
+    // The open or save has said why; the panel stays for another name.
     focusNameBox = true;
   }
   ReadFileList();
@@ -205,16 +209,9 @@ void FilePanel::Save() {
   // and then the old name goes: the list keeps one file of that name.
   const QByteArray oldNativePath = NativePathOf(name);
   // PathOf is empty only without a data root; the save then fails and says so.
-  if (SaveSheetFile(PathOf(name), sheet_, Library(), prompter_)) {
-    if (oldNativePath != QFile::encodeName(PathOf(name))) ::unlink(oldNativePath.constData());
-    if (sheetKept) sheetKept();
-    shown = false;
-  } else {
-    // The save has said why; the panel stays for another name.
-    focusNameBox = true;
-  }
-  ReadFileList();
-  Notify();
+  const bool saved = SaveSheetFile(PathOf(name), sheet_, Library(), prompter_);
+  if (saved && oldNativePath != QFile::encodeName(PathOf(name))) ::unlink(oldNativePath.constData());
+  EndAction(saved);
 }
 
 void FilePanel::DeleteSheetFileByName() {

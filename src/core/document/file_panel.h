@@ -98,6 +98,8 @@ class FilePanel {
  private:
   void Open();
   void Save();
+  // After an open or a save: done, the sheet is kept and the panel hides; else it stays.
+  void EndAction(bool done);
   void Notify();
   // The picture library, or an empty one before start-up has set it.
   const HeaderLibrary& Library() const;
