@@ -1,6 +1,6 @@
 #include "printing/print_settings.h"
 
-#include "text/text_file.h"
+#include "settings/settings_files.h"
 
 #include <cmath>
 
@@ -8,8 +8,9 @@ namespace ostrel {
 namespace {
 
 float ReadMargin(QString& text) {
+  // The box shows the margin as printed: its commas become points there too.
   text.replace(u',', u'.');
-  const double mm = TypedTextToNumber(text);
+  const double mm = MarginTextToNumber(text);
   return IsUsableMargin(mm) ? static_cast<float>(mm) : 0.0f;
 }
 
