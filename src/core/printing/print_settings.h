@@ -29,6 +29,9 @@ struct PrintOptions {
   Margins margins;
   bool frames = false;               // CheckWaku
   ColourValue background = kWhite;   // the background swatch CommandCo(1)
+  // A text that would run past its space is drawn condensed down to 60 % of its width, then
+  // smaller: for a batch's output only; the window's prints show the texts as the tags do.
+  bool condenseLongTexts = false;
 };
 
 }  // namespace ostrel

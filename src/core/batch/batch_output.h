@@ -1,0 +1,64 @@
+#pragma once
+
+#include "batch/batch_fill.h"
+#include "printing/print_settings.h"
+#include "printing/print_surface.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+class HeaderLibrary;
+class Prompter;
+class PrintSurface;
+class TextMeasure;
+
+// How far a run has come: `done` of `total` pages made. Returns false to cancel the run.
+using BatchProgress = std::function<bool(int done, int total)>;
+
+// What a batch prints: the layout of a print kind (the sheet layout takes ten products a page,
+// the others one, through tag 0's styles), with the card paper of a card and the settings'
+// margins, frames and background. With `options.condenseLongTexts`, a text that would run past
+// its space is drawn condensed, then smaller.
+struct BatchPrintJob {
+  PrintKind kind = PrintKind::Sheet;
+  PaperCode cardPaperCode = 0;
+  PrintOptions options;
+};
+
+struct BatchResult {
+  BatchOutcome outcome = BatchOutcome::Done;
+  QString problem;  // why it was refused: a row that does not fill, or the printing service's error
+};
+
+// Draws every page of the batch on the surface as one document of as many pages, one page held
+// at a time, and ends it. When cancelled, or when a row does not fill, the document is
+// abandoned: nothing is printed and no file is written.
+BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextMeasure& measure,
+                       PrintSurface& surface, const BatchProgress& progress = {});
+
+// The name of the n-th sheet (from 0) saved under a base name: the base name and n + 1, in
+// full width as the file panel names every file ("特売" gives "特売１", "特売２", …).
+QString BatchSheetName(const QString& baseName, int page);
+
+// Saves each page of a sheet-layout batch as a tag file in the folder, named by BatchSheetName.
+// Asks once before replacing files of those names ("… は既に存在します。上書き保存しますか？",
+// naming the first); No saves nothing. A base name that makes no file name is refused with a
+// message. Each file is written whole or not at all; a run cancelled or failing part-way keeps
+// the files saved before it, and the result says how many.
+struct SavedSheets {
+  BatchResult result;
+  int saved = 0;
+};
+SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, const QString& folder,
+                            const QString& baseName, const HeaderLibrary& library, Prompter& prompter,
+                            const BatchProgress& progress = {});
+
+// The n-th page (from 0) of the batch as a sheet to edit by hand, centred as the window centres
+// it; nothing, with the problem, when a row does not fill or there is no such page.
+std::optional<TagSheet> BatchSheet(const Batch& batch, const TextMeasure& measure, int page, QString* problem);
+
+}  // namespace ostrel
