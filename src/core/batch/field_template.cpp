@@ -2,6 +2,7 @@
 
 #include "batch/product_table.h"
 #include "editing/sheet_editor.h"
+#include "text/cp932.h"
 
 #include <algorithm>
 #include <utility>
@@ -135,7 +136,8 @@ std::optional<QString> FieldTemplate::Fill(const ProductTable& table, int row, Q
     if (part.price->taxRate != 0) yen = TaxIncluded(*yen, part.price->taxRate, part.price->rounding);
     text += FormatYen(*yen, part.price->thousandsSeparators);
   }
-  return text;
+  // The text as a field holds it once saved: what code page 932 cannot hold becomes "?".
+  return DecodeCp932(EncodeCp932(text));
 }
 
 std::optional<FieldTemplates> ParseFieldTemplates(const std::array<QString, 6>& texts, const QStringList& columns,

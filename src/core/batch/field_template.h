@@ -35,8 +35,9 @@ class FieldTemplate {
 
   bool keepsSheetText() const { return keepsSheetText_; }
 
-  // The text for a row of the table the template was read against; nothing, with `problem`
-  // naming the row and the column, when a cell shown as a price holds no price.
+  // The text for a row of the table the template was read against, as a field holds it: a
+  // character code page 932 cannot hold becomes "?". Nothing, with `problem` naming the row and
+  // the column, when a cell shown as a price holds no price.
   std::optional<QString> Fill(const ProductTable& table, int row, QString* problem) const;
 
  private:

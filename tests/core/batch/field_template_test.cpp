@@ -81,7 +81,8 @@ class FieldTemplateTest : public ::testing::Test {
       "りんご,98,青森\n"
       "メロン,\"1,980\",\n"
       "マグロ,時価,\n"
-      "みかん, ,\n");
+      "みかん, ,\n"
+      "🍎ふじ,¥98,森鷗外の里\n");
 };
 
 TEST_F(FieldTemplateTest, FillsReferencesAndPriceFunctions) {
@@ -108,6 +109,11 @@ TEST_F(FieldTemplateTest, FillsReferencesAndPriceFunctions) {
            Case{"a}}b{{", 0, "a}b{"},
            Case{"二行\r\nの{商品名}\n", 0, "二行のりんご"},
            Case{"税込", 3, "税込"},
+           // As in any field, what code page 932 cannot hold becomes "?", and the yen sign its
+           // byte 5C, which every tag shows as ¥.
+           Case{"{商品名}（{産地}）", 4, "?ふじ（森?外の里）"},
+           Case{"{売価}", 4, "\\98"},
+           Case{"{売価:税込8}", 4, "105"},
        }) {
     QString problem;
     const auto parsed = FieldTemplate::Parse(QString::fromUtf8(c.text), table_.columns, &problem);

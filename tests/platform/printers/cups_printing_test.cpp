@@ -211,21 +211,59 @@ std::pair<bool, QString> PrintOneLine(CupsPrinterService& service, const QString
   return {printed, surface.error()};
 }
 
+// Every job the server has, done or not.
+int JobCount() {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(count, jobs);
+  return count;
+}
+
+// A document abandoned part-way, as a cancelled batch abandons it, sends the printer nothing; one
+// of several pages goes as one job.
+TEST(CupsPrinterServiceTest, AnAbandonedDocumentSendsNothingAndPagesGoAsOneJob) {
+  CupsPrinterService service;
+  const auto drawPages = [&](QPrinterPrintSurface& surface, int pages) {
+    for (int page = 0; page < pages; ++page) {
+      if (page > 0) surface.NewPage();
+      surface.SetPaper(kPaperA4);
+      surface.SetOrientation(Orientation::Portrait);
+      surface.SetUnitsMillimetres();
+      surface.SetFont(kWindowFontName, 20, false, false, false);
+      surface.MoveTo(5, 10);
+      surface.DrawText(QStringLiteral("ページ%1").arg(page + 1));
+    }
+  };
+  const int jobsBefore = JobCount();
+  {
+    QPrinterPrintSurface surface(kA4Queue, [&](PaperCode code) { return service.PaperFor(code); });
+    drawPages(surface, 2);
+    surface.AbortDocument();
+  }
+  EXPECT_EQ(JobCount(), jobsBefore) << "an abandoned document was sent";
+
+  QFile::remove(OutputFile("a4.pdf"));
+  QPrinterPrintSurface surface(kA4Queue, [&](PaperCode code) { return service.PaperFor(code); });
+  drawPages(surface, 3);
+  ASSERT_TRUE(surface.EndDocument()) << surface.error().toStdString();
+  EXPECT_EQ(JobCount(), jobsBefore + 1);
+  const Output output = WaitForOutput(OutputFile("a4.pdf"));
+  ASSERT_FALSE(output.pdf.isEmpty()) << output.failure.toStdString();
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {OutputFile("a4.pdf")});
+  info.waitForFinished();
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))));
+}
+
 // A printer taken away after it was chosen gets nothing, and no other printer does either: for a
 // name it does not know, Qt keeps its default printer.
 TEST(CupsPrinterServiceTest, APrinterThatIsGonePrintsNothingAnywhere) {
   CupsPrinterService service;
-  const auto jobCount = [] {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    cupsFreeJobs(count, jobs);
-    return count;
-  };
-  const int jobsBefore = jobCount();
+  const int jobsBefore = JobCount();
   const auto [printed, error] = PrintOneLine(service, QStringLiteral("Ostrel-Gone"), QStringLiteral("どこにも"));
   EXPECT_FALSE(printed);
   EXPECT_EQ(error, QStringLiteral("プリンタ「Ostrel-Gone」が見つかりません"));
-  EXPECT_EQ(jobCount(), jobsBefore) << "a job was sent";
+  EXPECT_EQ(JobCount(), jobsBefore) << "a job was sent";
 }
 
 // A printer that rejects jobs is reported, not taken for printed, with the reason CUPS gives
