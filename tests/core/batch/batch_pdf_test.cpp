@@ -3,6 +3,7 @@
 #include "batch_testing.h"
 #include "editing/screen_text_measure.h"
 #include "printing/paged_print_surface.h"
+#include "support/pdf_testing.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -10,16 +11,9 @@
 namespace ostrel {
 namespace {
 
-constexpr double kPointsPerMm = 72 / 25.4;
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QPageSize A4Only(PaperCode code) { return code == kPaperA4 ? QPageSize(QPageSize::A4) : QPageSize(); }
+using testing::A4Only;
+using testing::kPointsPerMm;
+using testing::RunTool;
 
 struct Word {
   int page;

@@ -3,6 +3,7 @@
 #include "printing/printer_selection.h"
 #include "printing/start_print.h"
 #include "support/fake_printer_service.h"
+#include "support/pdf_testing.h"
 #include "support/fake_text_measure.h"
 #include "support/recording_sheet_editing.h"
 #include "support/scripted_prompter.h"
@@ -25,16 +26,9 @@
 namespace ostrel {
 namespace {
 
-constexpr double kPointsPerMm = 72 / 25.4;
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QPageSize A4Only(PaperCode code) { return code == kPaperA4 ? QPageSize(QPageSize::A4) : QPageSize(); }
+using testing::A4Only;
+using testing::kPointsPerMm;
+using testing::RunTool;
 
 class PdfSurfaceTest : public ::testing::Test {
  protected:

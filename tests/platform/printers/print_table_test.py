@@ -9,27 +9,22 @@ message, an exit status of 1 or 2, and nothing written or printed.
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from printed_page import ipp_jobs, read_tag_file, run, wait_for_output, words_of
-from print_output_test import write_bmp
+from printed_page import read_tag_file, run, words_of
+import print_output_test
+from print_output_test import Printer, write_bmp
 
 TAG_WIDTH, TAG_HEIGHT = 91.0, 55.0
 INNER_WIDTH = 90.75
 NAME_TOP = 19.05
 TOLERANCE = 1.0  # mm: where a word's box lies against where its text cell is placed
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("  FAIL " + what)
-    return condition
+# One list of failures with the printing tests' helpers.
+failures = print_output_test.failures
+check = print_output_test.check
 
 
 def write(path, data):
@@ -70,25 +65,6 @@ def check_products(pdf, what):
                   for w in words), "%s: no %s on tag %d of page %d" % (what, price, tag, page))
 
 
-class Tool:
-    def __init__(self, program, cups_dir, home):
-        self.program = program
-        self.socket = os.path.join(cups_dir, "cups.sock")
-        self.out = os.path.join(cups_dir, "out", "a4.pdf")
-        cups_client = os.path.join(home, "cups-client")
-        os.makedirs(cups_client)
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        self.env = dict(os.environ, HOME=home, CUPS_SERVER=self.socket, XDG_RUNTIME_DIR=runtime,
-                        CUPS_SERVERROOT=cups_client)
-        for name in ("XDG_CONFIG_HOME", "LPDEST", "PRINTER"):
-            self.env.pop(name, None)
-
-    def run(self, *args):
-        # A guard against a hang, not a measure of speed.
-        return subprocess.run([self.program, *args], env=self.env, capture_output=True, text=True, timeout=120)
-
-
 FIELDS = ["--field", "2={商品名}", "--field", "3={産地}", "--field", "6=税込{売価:税込8}円"]
 
 
@@ -111,19 +87,10 @@ def good_cases(tool, home, fixture, table):
         check_products(pdf, "template file")
 
     print("a table to the private queue")
-    if os.path.exists(tool.out):
-        os.remove(tool.out)
-    subprocess.run(["cupsdisable", "Ostrel-A4"], env=tool.env, check=True)
-    try:
-        result = tool.run("--table", table, *FIELDS, "--printer", "Ostrel-A4", fixture)
-        jobs = ipp_jobs(tool.socket, "Ostrel-A4")
-    finally:
-        subprocess.run(["cupsenable", "Ostrel-A4"], env=tool.env, check=True)
-    if check(result.returncode == 0, "queue: exit %d: %s" % (result.returncode, result.stderr)):
+    pdf, jobs = tool.to_queue("Ostrel-A4", "--table", table, *FIELDS, fixture, hold=True)
+    if pdf:
         check(len(jobs) == 1, "queue: %d jobs, not one" % len(jobs))
-        why = wait_for_output(tool.out)
-        if check(why is None, "queue: no output: %s" % why):
-            check_products(tool.out, "queue")
+        check_products(pdf, "queue")
 
 
 def error_cases(tool, home, fixture, table):
@@ -151,8 +118,9 @@ def error_cases(tool, home, fixture, table):
         ("--field without a table", None, ["--field", "2=x"], 2, []),
     ]
     pdf = os.path.join(home, "bad.pdf")
-    if os.path.exists(tool.out):
-        os.remove(tool.out)
+    printed = tool.output("Ostrel-A4")
+    if os.path.exists(printed):
+        os.remove(printed)
     for what, path, extra, status, words in cases:
         table_args = ["--table", path] if path else []
         for target in (["--pdf", pdf], ["--printer", "Ostrel-A4"]):
@@ -166,14 +134,14 @@ def error_cases(tool, home, fixture, table):
                   "%s: the message does not name %s: %r" % (where, words, messages))
             check(not os.path.exists(pdf), "%s: a PDF was written" % where)
     check(run("lpstat", "-o").strip() == "", "bad input: a job was queued")
-    check(not os.path.exists(tool.out), "bad input: something was printed")
+    check(not os.path.exists(printed), "bad input: something was printed")
 
 
 def main(program, cups_dir, fixture):
     home = tempfile.mkdtemp(prefix="ostrel-print-table-")
     try:
-        os.environ["CUPS_SERVER"] = os.path.join(cups_dir, "cups.sock")
-        tool = Tool(program, cups_dir, home)
+        tool = Printer(program, cups_dir, home)
+        os.environ["CUPS_SERVER"] = tool.socket
         library = os.path.join(home, "Ostrel_Data", "見出し画像_Data")
         os.makedirs(library)
         write_bmp(os.path.join(library, read_tag_file(fixture).header), 1200, 123, (0, 160, 0))
