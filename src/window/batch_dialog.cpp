@@ -39,6 +39,8 @@ const QString kTitle = QStringLiteral("一括作成");
 constexpr int kPreviewRows = 50;
 
 QString FieldName(int field) { return QStringLiteral("値札の%1行目").arg(field + 1); }
+// The same with its number as the key that, with Alt, goes to the field's template.
+QString FieldCaption(int field) { return QStringLiteral("値札の&%1行目").arg(field + 1); }
 
 // Qt's own file dialog, in Japanese as the rest of the window, whatever the desktop offers.
 QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, QFileDialog::AcceptMode mode,
@@ -109,7 +111,7 @@ void BatchDialog::BuildTableArea() {
   pathBox_ = new QLineEdit(this);
   pathBox_->setReadOnly(true);
   fileRow->addWidget(pathBox_, 1);
-  auto* choose = new QPushButton(QStringLiteral("選ぶ…"), this);
+  auto* choose = new QPushButton(QStringLiteral("選ぶ(&O)…"), this);
   choose->setObjectName(QStringLiteral("ChooseTable"));
   connect(choose, &QPushButton::clicked, this, &BatchDialog::ChooseTable);
   fileRow->addWidget(choose);
@@ -179,7 +181,9 @@ void BatchDialog::BuildTemplates() {
     columnMenus_[field] = new QMenu(pick);
     pick->setMenu(columnMenus_[field]);
     row->addWidget(pick);
-    form->addRow(FieldName(field), row);
+    auto* caption = new QLabel(FieldCaption(field), group);
+    caption->setBuddy(templateBoxes_[field]);
+    form->addRow(caption, row);
   }
   templateProblem_ = ProblemLabel(group);
   templateProblem_->setObjectName(QStringLiteral("TemplateProblem"));
@@ -256,8 +260,8 @@ void BatchDialog::BuildOutputs() {
     connect(push, &QPushButton::clicked, this, run);
     outputRow->addWidget(push);
   };
-  button(QStringLiteral("印刷"), QStringLiteral("Print"), &BatchDialog::Print);
-  button(QStringLiteral("PDFに書き出す…"), QStringLiteral("WritePdf"), &BatchDialog::WritePdf);
+  button(QStringLiteral("印刷(&P)"), QStringLiteral("Print"), &BatchDialog::Print);
+  button(QStringLiteral("PDFに書き出す(&D)…"), QStringLiteral("WritePdf"), &BatchDialog::WritePdf);
   outputRow->addSpacing(12);
   baseName_ = new QLineEdit(this);
   baseName_->setObjectName(QStringLiteral("BaseName"));
