@@ -31,8 +31,13 @@ double RecordingPrintSurface::PageHeight() {
 }
 
 void RecordingPrintSurface::SetFont(const QString& name, double points, bool bold, bool italic, bool underline) {
+  points_ = points;
   Record(QStringLiteral("SetFont"), {points, double(bold), double(italic), double(underline)}, name);
 }
+
+void RecordingPrintSurface::SetTextStretch(double share) { Record(QStringLiteral("SetTextStretch"), {share}); }
+
+double RecordingPrintSurface::TextWidth(const QString& text) { return text.size() * points_ * 25.4 / 72; }
 
 void RecordingPrintSurface::SetTextColour(ColourValue colour) {
   Record(QStringLiteral("SetTextColour"), {double(colour)});
@@ -60,6 +65,10 @@ void RecordingPrintSurface::LineTo(double x, double y, ColourValue colour) {
 void RecordingPrintSurface::FillBox(double x1, double y1, double x2, double y2, ColourValue colour) {
   Record(QStringLiteral("FillBox"), {x1, y1, x2, y2, double(colour)});
 }
+
+void RecordingPrintSurface::NewPage() { Record(QStringLiteral("NewPage"), {}); }
+
+void RecordingPrintSurface::AbortDocument() { Record(QStringLiteral("AbortDocument"), {}); }
 
 bool RecordingPrintSurface::EndDocument() {
   Record(QStringLiteral("EndDocument"), {});

@@ -30,6 +30,9 @@ class RecordingPrintSurface : public PrintSurface {
   double PageWidth() override;
   double PageHeight() override;
   void SetFont(const QString& name, double points, bool bold, bool italic, bool underline) override;
+  void SetTextStretch(double share) override;
+  // Each character a full em of the font set, as the wide characters of a Japanese font are.
+  double TextWidth(const QString& text) override;
   void SetTextColour(ColourValue colour) override;
   void MoveTo(double x, double y) override;
   void DrawText(const QString& text) override;
@@ -38,7 +41,9 @@ class RecordingPrintSurface : public PrintSurface {
   void DrawLine(double x1, double y1, double x2, double y2, ColourValue colour) override;
   void LineTo(double x, double y, ColourValue colour) override;
   void FillBox(double x1, double y1, double x2, double y2, ColourValue colour) override;
+  void NewPage() override;
   bool EndDocument() override;
+  void AbortDocument() override;
   QString error() const override { return endFails ? QStringLiteral("refused by the test") : QString(); }
 
   // The printable area for each orientation, in millimetres (A4 by default).
@@ -53,6 +58,7 @@ class RecordingPrintSurface : public PrintSurface {
  private:
   void Record(QString operation, std::vector<double> numbers, QString text = {});
   Orientation orientation_ = Orientation::Portrait;
+  double points_ = 0;
 };
 
 }  // namespace ostrel::testing

@@ -16,7 +16,8 @@ class Prompter;
 class PrintSurface;
 class TextMeasure;
 
-// How far a run has come: `done` of `total` pages made. Returns false to cancel the run.
+// How far a run has come: called before each page with the pages made so far, and once more with
+// `done` equal to `total` when the run is through. Returns false to cancel the run.
 using BatchProgress = std::function<bool(int done, int total)>;
 
 // What a batch prints: the layout of a print kind (the sheet layout takes ten products a page,
@@ -44,11 +45,13 @@ BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextM
 // full width as the file panel names every file ("特売" gives "特売１", "特売２", …).
 QString BatchSheetName(const QString& baseName, int page);
 
-// Saves each page of a sheet-layout batch as a tag file in the folder, named by BatchSheetName.
-// Asks once before replacing files of those names ("… は既に存在します。上書き保存しますか？",
-// naming the first); No saves nothing. A base name that makes no file name is refused with a
-// message. Each file is written whole or not at all; a run cancelled or failing part-way keeps
-// the files saved before it, and the result says how many.
+// Saves each page of the batch as a tag file in the folder, named by BatchSheetName. Asks once
+// before replacing files of those names ("… は既に存在します。上書き保存しますか？", naming the
+// first); No saves nothing and counts as cancelled. A base name that makes no file name, and a
+// row that does not fill, are refused with the problem before anything is saved. Each file is
+// written whole or not at all; a run cancelled part-way keeps the files saved before it, and
+// the result says how many. A save that fails says so in its own message and ends the run as
+// refused, with no problem of its own.
 struct SavedSheets {
   BatchResult result;
   int saved = 0;

@@ -24,7 +24,6 @@ namespace {
 const QString kOpenTitle = QStringLiteral("開く");
 const QString kSaveTitle = QStringLiteral("保存");
 const QString kDeleteTitle = QStringLiteral("削除");
-constexpr qsizetype kMaxFileNameBytes = 255;
 
 // Full-width forms of the half-width katakana and signs U+FF61 to U+FF9F, in code order.
 constexpr char16_t kFullWidthKana[] =

@@ -18,6 +18,9 @@ struct TagSheet;
 
 enum class FilePanelMode { Open, Save };
 
+// A file system takes names of at most 255 bytes; full-width letters take three each.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
+
 // Every half-width character replaced by its full-width form: the blank by the ideographic
 // space, the backslash by "￥", the other printable ASCII characters by their full-width
 // forms, and half-width katakana and signs by full-width ones, a kana and a following

@@ -1,3 +1,4 @@
+#include "printing/long_text_fit.h"
 #include "printing/print_layouts.h"
 #include "printing/print_surface.h"
 
@@ -10,6 +11,12 @@ constexpr double kCardScale = 0.9;
 
 bool PrintCard(const TagSheet& sheet, int tag, PaperCode cardPaperCode, const PrintOptions& options,
                PrintSurface& surface) {
+  DrawCardPage(sheet, tag, cardPaperCode, options, surface);
+  return surface.EndDocument();
+}
+
+void DrawCardPage(const TagSheet& sheet, int tag, PaperCode cardPaperCode, const PrintOptions& options,
+                  PrintSurface& surface) {
   surface.SetPaper(cardPaperCode);
   surface.SetOrientation(Orientation::Landscape);
   surface.SetUnitsMillimetres();
@@ -32,27 +39,31 @@ bool PrintCard(const TagSheet& sheet, int tag, PaperCode cardPaperCode, const Pr
   const Tag& cell = sheet.tags[tag];
   for (const FieldKind kind : kAllFieldKinds) {
     const FieldStyle& style = sheet.style(kind);
-    surface.SetFont(style.fontName, s * style.size, style.bold, style.italic, style.underline);
-    surface.SetTextColour(style.foreColor);
-    surface.MoveTo(s * (cell.left(kind) + left), s * (DesignOf(kind).top + top));
+    PlaceFieldText(surface, cell.text(kind), style, s * style.size, s * (cell.left(kind) + left),
+                   s * (DesignOf(kind).top + top),
+                   options.condenseLongTexts ? FieldSpace(kind, s * left, s) : std::nullopt);
     surface.SetTransparentText();
     surface.DrawText(cell.text(kind));
   }
-  return surface.EndDocument();
 }
 
 bool PrintLayout(PrintKind kind, const TagSheet& sheet, int tag, PaperCode cardPaperCode, const PrintOptions& options,
                  const TextMeasure& measure, PrintSurface& surface) {
+  DrawLayoutPage(kind, sheet, tag, cardPaperCode, options, measure, surface);
+  return surface.EndDocument();
+}
+
+void DrawLayoutPage(PrintKind kind, const TagSheet& sheet, int tag, PaperCode cardPaperCode,
+                    const PrintOptions& options, const TextMeasure& measure, PrintSurface& surface) {
   switch (kind) {
     case PrintKind::Sheet:
-      return PrintSheet(sheet, options, surface);
+      return DrawSheetPage(sheet, options, surface);
     case PrintKind::PopA5:
     case PrintKind::PopA4:
-      return PrintPop(sheet, tag, kind, measure, surface);
+      return DrawPopPage(sheet, tag, kind, measure, options.condenseLongTexts, surface);
     case PrintKind::Card:
-      return PrintCard(sheet, tag, cardPaperCode, options, surface);
+      return DrawCardPage(sheet, tag, cardPaperCode, options, surface);
   }
-  return false;
 }
 
 }  // namespace ostrel

@@ -52,7 +52,10 @@ void PagedPrintSurface::Fail(const QString& why) {
   if (error_.isEmpty()) error_ = why;
 }
 
+// A device takes no new page setup while a document is under way: a later page's setup is the
+// first page's.
 void PagedPrintSurface::SetPaper(PaperCode code) {
+  if (painter_.isActive()) return;
   paper_ = paperFor_ ? paperFor_(code) : PrintPaper();
   if (!paper_.pageSize.isValid() || !device_->setPageSize(paper_.pageSize)) {
     Fail(QStringLiteral("プリンタがこの用紙に対応していません"));
@@ -60,6 +63,7 @@ void PagedPrintSurface::SetPaper(PaperCode code) {
 }
 
 void PagedPrintSurface::SetOrientation(Orientation orientation) {
+  if (painter_.isActive()) return;
   const auto qtOrientation = orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
   if (!device_->setPageOrientation(qtOrientation)) Fail(QStringLiteral("プリンタがこの用紙の向きに対応していません"));
 }
@@ -69,6 +73,7 @@ void PagedPrintSurface::SetUnitsMillimetres() {
   // corner of the printable area: the driver's own margins for this paper, laid the way the
   // printer lays the page on it. Without the paper's own margins, Qt's minimum margins for the
   // page size stand in (right for an upright page).
+  if (painter_.isActive()) return;
   QPageLayout layout = device_->pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
   const Orientation orientation =
@@ -95,7 +100,7 @@ double PagedPrintSurface::ToDevice(double length) const { return length * device
 
 bool PagedPrintSurface::Begin() {
   if (painter_.isActive()) return true;
-  if (!error_.isEmpty()) return false;
+  if (!error_.isEmpty() || aborted_) return false;
   if (!painter_.begin(device_.get())) {
     Fail(QStringLiteral("印刷を開始できませんでした"));
     return false;
@@ -113,6 +118,13 @@ void PagedPrintSurface::SetFont(const QString& name, double points, bool bold, b
   font_.setBold(bold);
   font_.setItalic(italic);
   font_.setUnderline(underline);
+  textStretch_ = 1;
+}
+
+void PagedPrintSurface::SetTextStretch(double share) { textStretch_ = share; }
+
+double PagedPrintSurface::TextWidth(const QString& text) {
+  return QFontMetricsF(font_, device_.get()).horizontalAdvance(ShownFieldText(text)) * 25.4 / device_->logicalDpiX();
 }
 
 void PagedPrintSurface::SetTextColour(ColourValue colour) { textColour_ = ToQColor(colour); }
@@ -126,7 +138,16 @@ void PagedPrintSurface::DrawText(const QString& text) {
   painter_.setBackgroundMode(transparentText_ ? Qt::TransparentMode : Qt::OpaqueMode);
   const QFontMetricsF metrics(painter_.font(), device_.get());
   const QPointF cellTopLeft = ToDevice(current_.x(), current_.y());
-  painter_.drawText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), ShownFieldText(text));
+  const QPointF baseline(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent());
+  if (textStretch_ == 1) {
+    painter_.drawText(baseline, ShownFieldText(text));
+    return;
+  }
+  painter_.save();
+  painter_.translate(baseline);
+  painter_.scale(textStretch_, 1);
+  painter_.drawText(QPointF(0, 0), ShownFieldText(text));
+  painter_.restore();
 }
 
 void PagedPrintSurface::SetTransparentText() { transparentText_ = true; }
@@ -156,11 +177,23 @@ void PagedPrintSurface::FillBox(double x1, double y1, double x2, double y2, Colo
   painter_.drawRect(box);
 }
 
+void PagedPrintSurface::NewPage() {
+  if (!painter_.isActive() || !error_.isEmpty()) return;
+  if (!device_->newPage()) Fail(QStringLiteral("印刷できませんでした"));
+}
+
 bool PagedPrintSurface::EndDocument() {
   if (!Begin()) return false;
   if (!painter_.end() || !FinishDocument()) Fail(QStringLiteral("印刷できませんでした"));
   transparentText_ = false;
   return error_.isEmpty();
+}
+
+// The painter must end for the device to be left whole, but the document it ends is never put in
+// place: a PDF stays in memory, a printer's job in its private file.
+void PagedPrintSurface::AbortDocument() {
+  aborted_ = true;
+  if (painter_.isActive()) painter_.end();
 }
 
 }  // namespace ostrel

@@ -49,6 +49,8 @@ class PagedPrintSurface : public PrintSurface {
   double PageWidth() override;
   double PageHeight() override;
   void SetFont(const QString& name, double points, bool bold, bool italic, bool underline) override;
+  void SetTextStretch(double share) override;
+  double TextWidth(const QString& text) override;
   void SetTextColour(ColourValue colour) override;
   void MoveTo(double x, double y) override;
   void DrawText(const QString& text) override;
@@ -57,7 +59,9 @@ class PagedPrintSurface : public PrintSurface {
   void DrawLine(double x1, double y1, double x2, double y2, ColourValue colour) override;
   void LineTo(double x, double y, ColourValue colour) override;
   void FillBox(double x1, double y1, double x2, double y2, ColourValue colour) override;
+  void NewPage() override;
   bool EndDocument() override;
+  void AbortDocument() override;
   QString error() const override { return error_; }
 
  protected:
@@ -82,7 +86,9 @@ class PagedPrintSurface : public PrintSurface {
   QPainter painter_;
   QFont font_;
   QColor textColour_ = Qt::black;
+  double textStretch_ = 1;
   bool transparentText_ = false;
+  bool aborted_ = false;
   QPointF current_;  // millimetres
   QString error_;
 };

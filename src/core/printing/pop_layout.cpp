@@ -1,3 +1,4 @@
+#include "printing/long_text_fit.h"
 #include "printing/print_layouts.h"
 
 #include "printing/print_surface.h"
@@ -9,10 +10,8 @@ namespace {
 constexpr double kPopAcross = 2.3;
 
 void DrawPopText(const QString& text, const FieldStyle& style, double points, double x, double y,
-                 PrintSurface& surface) {
-  surface.SetFont(style.fontName, points, style.bold, style.italic, style.underline);
-  surface.SetTextColour(style.foreColor);
-  surface.MoveTo(x, y);
+                 PrintSurface& surface, const std::optional<TextSpace>& space = std::nullopt) {
+  PlaceFieldText(surface, text, style, points, x, y, space);
   surface.DrawText(text);
 }
 
@@ -20,6 +19,12 @@ void DrawPopText(const QString& text, const FieldStyle& style, double points, do
 
 bool PrintPop(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, PrintSurface& surface,
               double innerWidth) {
+  DrawPopPage(sheet, tag, kind, measure, false, surface, innerWidth);
+  return surface.EndDocument();
+}
+
+void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, bool condense,
+                 PrintSurface& surface, double innerWidth) {
   surface.SetPaper(kPaperA4);
   surface.SetOrientation(Orientation::Portrait);
   surface.SetUnitsMillimetres();
@@ -34,13 +39,15 @@ bool PrintPop(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure&
   for (const FieldKind field : {FieldKind::TopLine, FieldKind::ProductName, FieldKind::DetailLine1,
                                 FieldKind::DetailLine2}) {
     const FieldStyle& style = sheet.style(field);
-    DrawPopText(cell.text(field), style, fx * style.size, fx * cell.left(field), fy * DesignOf(field).top, surface);
+    DrawPopText(cell.text(field), style, fx * style.size, fx * cell.left(field), fy * DesignOf(field).top, surface,
+                condense ? FieldSpace(field, 0, fx) : std::nullopt);
   }
 
   // The bottom line starts where the first line does.
   const FieldStyle& bottom = sheet.style(FieldKind::BottomLine);
   DrawPopText(cell.text(FieldKind::BottomLine), bottom, fx * bottom.size, fx * cell.left(FieldKind::TopLine),
-              fy * DesignOf(FieldKind::BottomLine).top, surface);
+              fy * DesignOf(FieldKind::BottomLine).top, surface,
+              condense ? FieldSpace(FieldKind::BottomLine, 0, fx) : std::nullopt);
 
   // The price fills half the enlarged tag, centred between the bottom line's end and the tag's
   // right inner edge. An empty price has no width to size it by and prints nothing.
@@ -56,7 +63,6 @@ bool PrintPop(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure&
     DrawPopText(priceText, price, fx * price.size * half / w6, fx * (a + (half - a) / 2),
                 fy * DesignOf(FieldKind::Price).top, surface);
   }
-  return surface.EndDocument();
 }
 
 }  // namespace ostrel

@@ -1,3 +1,4 @@
+#include "printing/long_text_fit.h"
 #include "printing/print_layouts.h"
 #include "printing/print_surface.h"
 
@@ -15,11 +16,11 @@ bool HasText(const Tag& tag) {
   return std::any_of(tag.texts.begin(), tag.texts.end(), [](const QString& text) { return !text.isEmpty(); });
 }
 
-void PrintSheetField(const TagSheet& sheet, int tag, FieldKind kind, QPointF corner, PrintSurface& surface) {
+void PrintSheetField(const TagSheet& sheet, int tag, FieldKind kind, QPointF corner, bool condense,
+                     PrintSurface& surface) {
   const FieldStyle& style = sheet.style(kind);
-  surface.SetFont(style.fontName, style.size, style.bold, style.italic, style.underline);
-  surface.SetTextColour(style.foreColor);
-  surface.MoveTo(corner.x() + sheet.tags[tag].left(kind), corner.y() + DesignOf(kind).top);
+  PlaceFieldText(surface, sheet.tags[tag].text(kind), style, style.size, corner.x() + sheet.tags[tag].left(kind),
+                 corner.y() + DesignOf(kind).top, condense ? FieldSpace(kind, corner.x()) : std::nullopt);
   surface.SetTransparentText();
   surface.DrawText(sheet.tags[tag].text(kind));
 }
@@ -27,6 +28,11 @@ void PrintSheetField(const TagSheet& sheet, int tag, FieldKind kind, QPointF cor
 }  // namespace
 
 bool PrintSheet(const TagSheet& sheet, const PrintOptions& options, PrintSurface& surface) {
+  DrawSheetPage(sheet, options, surface);
+  return surface.EndDocument();
+}
+
+void DrawSheetPage(const TagSheet& sheet, const PrintOptions& options, PrintSurface& surface) {
   surface.SetPaper(kPaperA4);
   surface.SetOrientation(Orientation::Portrait);
   surface.SetUnitsMillimetres();
@@ -47,9 +53,9 @@ bool PrintSheet(const TagSheet& sheet, const PrintOptions& options, PrintSurface
       surface.LineTo(x, y + kTagHeightMm, kBlack);
       surface.LineTo(x, y, kBlack);
     }
-    for (const FieldKind kind : kAllFieldKinds) PrintSheetField(sheet, tag, kind, corner, surface);
+    for (const FieldKind kind : kAllFieldKinds)
+      PrintSheetField(sheet, tag, kind, corner, options.condenseLongTexts, surface);
   }
-  return surface.EndDocument();
 }
 
 }  // namespace ostrel

@@ -1,0 +1,130 @@
+#include "batch/batch_output.h"
+
+#include "document/file_panel.h"
+#include "document/tag_file.h"
+#include "printing/print_layouts.h"
+#include "services/prompter.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace ostrel {
+namespace {
+
+const QString kSaveTitle = QStringLiteral("保存");
+
+// The batch laid out as the job's print kind lays products out.
+Batch LaidOutFor(const Batch& batch, PrintKind kind) {
+  return Batch{batch.styleSource, batch.table, batch.templates, batch.rows, BatchLayoutFor(kind)};
+}
+
+int PagesOf(const Batch& batch) { return BatchPageCount(static_cast<qsizetype>(batch.rows.size()), batch.layout); }
+
+}  // namespace
+
+BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextMeasure& measure,
+                       PrintSurface& surface, const BatchProgress& progress) {
+  const Batch laidOut = LaidOutFor(batch, job.kind);
+  const int pages = PagesOf(laidOut);
+  BatchResult result;
+  result.outcome = FillBatchPages(
+      laidOut, measure,
+      [&](const TagSheet& sheet, int page) {
+        if (progress && !progress(page, pages)) return false;
+        if (page > 0) surface.NewPage();
+        DrawLayoutPage(job.kind, sheet, 0, job.cardPaperCode, job.options, measure, surface);
+        return surface.error().isEmpty();
+      },
+      &result.problem);
+  if (result.outcome == BatchOutcome::Done && surface.EndDocument()) {
+    if (progress) progress(pages, pages);
+    return result;
+  }
+  // A failing printer stops the run as a cancel would, with its reason.
+  if (!surface.error().isEmpty()) {
+    result.outcome = BatchOutcome::Refused;
+    result.problem = surface.error();
+  }
+  surface.AbortDocument();
+  return result;
+}
+
+QString BatchSheetName(const QString& baseName, int page) { return ToFullWidth(baseName + QString::number(page + 1)); }
+
+SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, const QString& folder,
+                            const QString& baseName, const HeaderLibrary& library, Prompter& prompter,
+                            const BatchProgress& progress) {
+  SavedSheets saved;
+  const int pages = PagesOf(batch);
+  const QString lastName = BatchSheetName(baseName, std::max(pages - 1, 0));
+  if (baseName.isEmpty() || !FilePanel::IsEntryName(lastName) || lastName.contains(QChar(0))) {
+    saved.result = {BatchOutcome::Refused, QStringLiteral("ファイル名を入力して下さい。")};
+    return saved;
+  }
+  // The last name is the longest.
+  if (QFile::encodeName(lastName).size() > kMaxFileNameBytes) {
+    saved.result = {BatchOutcome::Refused,
+                    QStringLiteral("ファイル名が長すぎるため保存できません。\r\n短い名前にして下さい。")};
+    return saved;
+  }
+  if (QString why = FindBatchProblem(batch); !why.isEmpty()) {
+    saved.result = {BatchOutcome::Refused, why};
+    return saved;
+  }
+  const std::map<QString, QByteArray> existing = FilesIn(folder);
+  for (int page = 0; page < pages; ++page) {
+    const QString name = BatchSheetName(baseName, page);
+    if (!existing.contains(name)) continue;
+    const MessageAnswer answer =
+        prompter.Ask(Message{name + QStringLiteral(" は既に存在します。上書き保存しますか？"), kSaveTitle,
+                             MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes});
+    if (answer != MessageAnswer::Yes) {
+      saved.result.outcome = BatchOutcome::Cancelled;
+      return saved;
+    }
+    break;
+  }
+  bool failed = false;
+  saved.result.outcome = FillBatchPages(
+      batch, measure,
+      [&](const TagSheet& sheet, int page) {
+        if (progress && !progress(page, pages)) return false;
+        const QString name = BatchSheetName(baseName, page);
+        const QString path = folder + u'/' + name;
+        // A failed save says why in its own message.
+        failed = !SaveSheetFile(path, sheet, library, prompter);
+        if (failed) return false;
+        // A file of that name in code page 932 is replaced by the one just saved, as the file
+        // panel replaces it.
+        if (const auto old = existing.find(name); old != existing.end()) {
+          const QByteArray oldPath = QFile::encodeName(folder) + '/' + old->second;
+          if (oldPath != QFile::encodeName(path)) ::unlink(oldPath.constData());
+        }
+        ++saved.saved;
+        return true;
+      },
+      &saved.result.problem);
+  if (failed) saved.result.outcome = BatchOutcome::Refused;
+  else if (saved.result.outcome == BatchOutcome::Done && progress) progress(pages, pages);
+  return saved;
+}
+
+std::optional<TagSheet> BatchSheet(const Batch& batch, const TextMeasure& measure, int page, QString* problem) {
+  if (page < 0 || page >= PagesOf(batch)) {
+    if (problem) *problem = QStringLiteral("%1枚目のシートはありません。").arg(page + 1);
+    return std::nullopt;
+  }
+  std::optional<TagSheet> found;
+  FillBatchPages(
+      batch, measure,
+      [&](const TagSheet& sheet, int number) {
+        if (number < page) return true;
+        found = sheet;
+        return false;
+      },
+      problem);
+  return found;
+}
+
+}  // namespace ostrel

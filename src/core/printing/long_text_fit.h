@@ -1,0 +1,46 @@
+#pragma once
+
+#include "document/tag_sheet.h"
+
+#include <optional>
+
+namespace ostrel {
+
+class PrintSurface;
+
+// A long text is condensed down to this share of its width before it is also made smaller.
+inline constexpr double kMinTextStretch = 0.6;
+
+// Where a text may run on paper: from `left`, `width` millimetres across.
+struct TextSpace {
+  double left = 0;
+  double width = 0;
+};
+
+// The space of a field's text across a tag whose left edge lies at `tagLeft` on paper, the tag
+// drawn `scale` times its size: the product name and the detail lines the inner width, the
+// bottom line its left half, the price its right half. Nothing for the top line, which stays
+// where it is.
+std::optional<TextSpace> FieldSpace(FieldKind kind, double tagLeft = 0, double scale = 1);
+
+struct FittedText {
+  double left = 0;
+  double points = 0;
+  double stretch = 1;
+
+  bool operator==(const FittedText&) const = default;
+};
+
+// Where and how a text `width` millimetres wide at `points`, placed at `left`, is drawn so that
+// it stays inside `space`: as it is when it does; re-centred when it is narrow enough but placed
+// past an edge; else condensed across to fill the space, down to kMinTextStretch of its width,
+// and below that also smaller.
+FittedText FitText(double left, double width, double points, TextSpace space);
+
+// Sets the font and colour of a field's text at `points` and moves to where it starts, (x, y);
+// with a space, a text that would run past it is fitted into it (FitText) by the surface's own
+// widths.
+void PlaceFieldText(PrintSurface& surface, const QString& text, const FieldStyle& style, double points, double x,
+                    double y, const std::optional<TextSpace>& space);
+
+}  // namespace ostrel
