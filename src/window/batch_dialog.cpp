@@ -484,13 +484,9 @@ void BatchDialog::WritePdf() {
 }
 
 void BatchDialog::SaveSheets() {
-  if (ChosenKind() != PrintKind::Sheet) {
-    Refuse(QStringLiteral("値札ファイルに保存できるのは、シートの配置だけです。"));
-    return;
-  }
   const auto prepared = Prepare();
   if (!prepared) return;
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayout::TenUp};
+  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
   QProgressDialog progress(this);
   SetUpProgress(progress, QStringLiteral("値札ファイルを保存しています…"));
   const SavedSheets saved = SaveBatchSheets(batch, context_.measure, context_.dataRoot, baseName_->text(),

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,13 +68,15 @@ class BatchDialogTest : public MainWindowFixture {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        files->selectFile(path);
-        files->accept();
+        // Typed into its name box, as a clerk may.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return;
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
         answered = true;
-        timer.stop();
       }
     });
-    timer.start(20);
+    timer.start(50);
     button->click();
     EXPECT_TRUE(answered) << "no file dialog for " << path.toStdString();
   }
