@@ -1,6 +1,12 @@
 // ostrel-print: prints a saved tag file in one of the three layouts, to a printer or to a PDF
-// file, without the window, through the same layouts and print surface as the print buttons.
+// file, without the window, through the same layouts and print surface as the print buttons;
+// or, with a product table, the pages filled from it with the tag file as their style source.
 
+#include "batch/batch_output.h"
+#include "batch/batch_settings_file.h"
+#include "batch/field_template.h"
+#include "batch/row_list.h"
+#include "batch/table_reader.h"
 #include "desktop/desktop_system_services.h"
 #include "document/colour.h"
 #include "document/tag_file.h"
@@ -23,6 +29,7 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <numeric>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -66,6 +73,32 @@ QByteArray ArgumentBytes(int argc, char* argv[], const QString& text) {
   return QFile::encodeName(text);
 }
 
+// The six templates of a batch: those of a template file saved by the window, if one is given,
+// each replaced by a --field option "N=TEMPLATE" that names its field.
+std::optional<BatchSettings> BatchTemplates(const QString& templateFile, const QStringList& fields, int* status) {
+  BatchSettings settings;
+  if (!templateFile.isEmpty()) {
+    const auto read = ReadBatchSettingsFile(templateFile);
+    if (!read) {
+      Say(QStringLiteral("not a template file: ") + templateFile);
+      *status = 1;
+      return std::nullopt;
+    }
+    settings = *read;
+  }
+  for (const QString& field : fields) {
+    const qsizetype equals = field.indexOf(u'=');
+    const int number = field.left(equals).toInt();
+    if (equals < 0 || number < 1 || number > 6 || field.left(equals) != QString::number(number)) {
+      Say(QStringLiteral("--field takes N=TEMPLATE with N from 1 to 6: ") + field);
+      *status = 2;
+      return std::nullopt;
+    }
+    settings.templates[number - 1] = field.mid(equals + 1);
+  }
+  return settings;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -94,9 +127,23 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("name"));
   const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Write a PDF file instead."),
                                      QStringLiteral("file"));
+  const QCommandLineOption tableOption(QStringLiteral("table"),
+                                      QStringLiteral("Fill the pages from this product table (CSV or tab-separated)."),
+                                      QStringLiteral("file"));
+  const QCommandLineOption fieldOption(QStringLiteral("field"),
+                                      QStringLiteral("The template of field N (1 to 6) for --table; may be repeated."),
+                                      QStringLiteral("N=template"));
+  const QCommandLineOption templatesOption(QStringLiteral("templates"),
+                                          QStringLiteral("Take the templates from a template file the window saved."),
+                                          QStringLiteral("file"));
+  const QCommandLineOption rowsOption(QStringLiteral("rows"),
+                                     QStringLiteral("Only these rows of the table, as a spreadsheet numbers them: 2-11,15."),
+                                     QStringLiteral("list"));
+  const QCommandLineOption condenseOption(QStringLiteral("condense"),
+                                         QStringLiteral("Condense texts that would run past their space (--table)."));
   parser.addOptions({layoutOption, tagOption, leftOption, topOption, frameOption, backgroundOption, printerOption,
-                     pdfOption});
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The tag file."));
+                     pdfOption, tableOption, fieldOption, templatesOption, rowsOption, condenseOption});
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The tag file; with --table, the style source."));
   if (!parser.parse(QCoreApplication::arguments())) return Fail(parser.errorText(), 2);
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
 
@@ -107,7 +154,20 @@ int main(int argc, char* argv[]) {
                                           {QStringLiteral("pop-a4"), PrintKind::PopA4},
                                           {QStringLiteral("card"), PrintKind::Card}};
   if (!kinds.contains(parser.value(layoutOption))) return Fail(QStringLiteral("unknown layout: ") + parser.value(layoutOption), 2);
-  const PrintKind kind = kinds.value(parser.value(layoutOption));
+  PrintKind kind = kinds.value(parser.value(layoutOption));
+  const bool batch = parser.isSet(tableOption);
+  if (!batch && (parser.isSet(fieldOption) || parser.isSet(templatesOption) || parser.isSet(rowsOption) ||
+                 parser.isSet(condenseOption)))
+    return Fail(QStringLiteral("--field, --templates, --rows and --condense go with --table"), 2);
+  std::optional<BatchSettings> batchSettings;
+  if (batch) {
+    int status = 0;
+    batchSettings = BatchTemplates(parser.value(templatesOption), parser.values(fieldOption), &status);
+    if (!batchSettings) return status;
+    // A template file brings its layout, unless the command line names one.
+    if (parser.isSet(templatesOption) && !parser.isSet(layoutOption)) kind = batchSettings->layout;
+    if (parser.isSet(condenseOption)) batchSettings->condenseLongTexts = true;
+  }
   // The range is checked on the number itself: turning 1e20 or NaN into an int is undefined.
   const auto tag = Number(parser.value(tagOption));
   if (!tag || !(*tag >= 0 && *tag < kTagCount) || *tag != std::trunc(*tag))
@@ -136,8 +196,32 @@ int main(int argc, char* argv[]) {
   if (!LoadSheetFile(tagFile, sheet, library, prompter, editor)) return 1;
   sheet.currentTag = static_cast<int>(*tag);
 
-  const PrintOptions options{Margins{static_cast<float>(*left), static_cast<float>(*top)}, parser.isSet(frameOption),
-                             FromQColor(background)};
+  PrintOptions options{Margins{static_cast<float>(*left), static_cast<float>(*top)}, parser.isSet(frameOption),
+                       FromQColor(background)};
+
+  // The table, its templates and its rows are checked whole before anything is printed.
+  TableReading reading;
+  std::optional<FieldTemplates> templates;
+  std::vector<int> rows;
+  if (batch) {
+    reading = ReadProductTable(parser.value(tableOption));
+    if (reading.error) return Fail(parser.value(tableOption) + QStringLiteral(": ") + reading.error->message, 1);
+    if (const QString notice = ShortRowsNotice(reading.table); !notice.isEmpty()) Say(notice);
+    QString problem;
+    templates = ParseFieldTemplates(batchSettings->templates, reading.table.columns, &problem);
+    if (!templates) return Fail(problem, 1);
+    if (parser.isSet(rowsOption)) {
+      auto chosen = ReadRowList(parser.value(rowsOption), reading.table, &problem);
+      if (!chosen) return Fail(problem, 1);
+      rows = std::move(*chosen);
+    } else {
+      rows.resize(reading.table.rowCount());
+      std::iota(rows.begin(), rows.end(), 0);
+    }
+    problem = FindBatchProblem(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind)});
+    if (!problem.isEmpty()) return Fail(problem, 1);
+    options.condenseLongTexts = batchSettings->condenseLongTexts;
+  }
   // A PDF file needs nothing of the printing service; a printer needs the printing module.
   std::unique_ptr<PrinterBackend> printers;
   std::unique_ptr<PrintSurface> surface;
@@ -161,6 +245,12 @@ int main(int argc, char* argv[]) {
     surface = printers->SurfaceFor(printer);
   }
 
+  if (batch) {
+    const BatchResult result = PrintBatch(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind)},
+                                          BatchPrintJob{kind, cardPaper, options}, measure, *surface);
+    if (result.outcome != BatchOutcome::Done) return Fail(QStringLiteral("printing failed: ") + result.problem, 1);
+    return 0;
+  }
   const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);
   if (!printed) return Fail(QStringLiteral("printing failed: ") + surface->error(), 1);
   return 0;

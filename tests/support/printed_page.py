@@ -118,9 +118,11 @@ class Word:
 WORD = re.compile(r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">(.*)</word>')
 
 
-def words_of(pdf):
+def words_of(pdf, page=None):
+    """The words of a PDF, or of one of its pages (from 1)."""
+    pages = ["-f", str(page), "-l", str(page)] if page else []
     found = []
-    for match in WORD.finditer(run("pdftotext", "-bbox", pdf, "-")):
+    for match in WORD.finditer(run("pdftotext", "-bbox", *pages, pdf, "-")):
         x0, y0, x1, y1 = (float(v) * MM_PER_PT for v in match.groups()[:4])
         found.append(Word(html.unescape(match.group(5)), x0, y0, x1, y1))
     return found

@@ -1,0 +1,114 @@
+#include "batch/batch_output.h"
+
+#include "batch_testing.h"
+#include "editing/screen_text_measure.h"
+#include "printing/paged_print_surface.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace ostrel {
+namespace {
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QPageSize A4Only(PaperCode code) { return code == kPaperA4 ? QPageSize(QPageSize::A4) : QPageSize(); }
+
+struct Word {
+  int page;
+  QString text;
+  double left, right;  // millimetres
+};
+
+// Every word of a PDF with its page (from 0) and its extent across.
+std::vector<Word> WordsOf(const QString& pdf) {
+  const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  std::vector<Word> words;
+  int page = -1;
+  static const QRegularExpression line(
+      QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+  for (auto match = line.globalMatch(boxes); match.hasNext();) {
+    const auto found = match.next();
+    if (found.captured(0).startsWith(QStringLiteral("<page"))) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, found.captured(3), found.captured(1).toDouble() / kPointsPerMm,
+                     found.captured(2).toDouble() / kPointsPerMm});
+  }
+  return words;
+}
+
+class BatchPdfTest : public testing::BatchTest {
+ protected:
+  BatchResult Write(const BatchPrintJob& job, const BatchProgress& progress = {}) {
+    const std::vector<int> rows = AllRows();
+    auto surface = PagedPrintSurface::ForPdfFile(pdf_, A4Only);
+    return PrintBatch(Batch{source_, table_, templates_, rows, BatchLayout::TenUp}, job, screen_, *surface, progress);
+  }
+
+  ScreenTextMeasure screen_;
+  testing::TempFolder folder_;
+  QString pdf_ = folder_.Path(QStringLiteral("batch.pdf"));
+};
+
+// With condensing on, every product name, bottom line and price stays in its space on paper,
+// however long, in the real fonts; without it, the long ones run past.
+TEST_F(BatchPdfTest, CondensedLongTextsStayInsideTheirSpaces) {
+  QByteArray table = "名前,説明,売価\n";
+  for (int i = 0; i < 12; ++i) {
+    const QByteArray name = "国産有機栽培" + QByteArray("とても長い名前").repeated(i % 4) + QByteArray::number(i);
+    table += name + "," + QByteArray("Lorem-ipsum-").repeated(i % 3 * 4) + "x," + QByteArray::number(i * 10000) + "\n";
+  }
+  table_ = testing::TableFrom(table);
+  QString problem;
+  templates_ = *ParseFieldTemplates({"", "{名前}", "{説明}", "", "{説明}", "{売価:税込10,桁区切り}円"}, table_.columns,
+                                    &problem);
+  const auto texts = [&](const BatchPrintJob& job) {
+    EXPECT_EQ(Write(job).outcome, BatchOutcome::Done);
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf_}).contains(QRegularExpression(QStringLiteral("Pages: +2\n"))));
+    return WordsOf(pdf_);
+  };
+  const auto outside = [](const std::vector<Word>& words) {
+    QStringList past;
+    for (const Word& word : words) {
+      if (word.page != 0 && word.page != 1) continue;
+      // Tags lie in two columns from the page's corner; a word belongs to the column it starts
+      // in (a condensed text starts right at the second column's edge).
+      const double tagLeft = word.left < kTagWidthMm - 1 ? 0 : kTagWidthMm;
+      if (word.left < tagLeft - 0.2 || word.right > tagLeft + kTagInnerWidthMm + 0.2) past << word.text;
+    }
+    return past;
+  };
+
+  BatchPrintJob job;
+  EXPECT_FALSE(outside(texts(job)).isEmpty()) << "the fixture has no text too long to fit";
+  job.options.condenseLongTexts = true;
+  const std::vector<Word> words = texts(job);
+  EXPECT_EQ(outside(words), QStringList());
+  // The longest names are still all there, on their pages.
+  const auto found = [&](int row, int page) {
+    const QString name = QStringLiteral("国産有機栽培") + QStringLiteral("とても長い名前").repeated(row % 4) +
+                         QString::number(row);
+    return std::any_of(words.begin(), words.end(), [&](const Word& w) { return w.text == name && w.page == page; });
+  };
+  EXPECT_TRUE(found(7, 0));
+  EXPECT_TRUE(found(11, 1));
+}
+
+TEST_F(BatchPdfTest, ACancelledRunWritesNoFile) {
+  EXPECT_EQ(Write(BatchPrintJob{}, [](int done, int) { return done < 2; }).outcome, BatchOutcome::Cancelled);
+  EXPECT_FALSE(QFile::exists(pdf_));
+  EXPECT_EQ(Write(BatchPrintJob{}).outcome, BatchOutcome::Done);
+  EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf_}).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))));
+}
+
+}  // namespace
+}  // namespace ostrel
