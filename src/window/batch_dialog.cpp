@@ -437,22 +437,28 @@ void BatchDialog::Print() {
     Refuse(QStringLiteral("印刷できませんでした。"));
     return;
   }
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
-  const BatchPrintJob job =
-      WindowBatchJob(prepared->kind, context_.leftMarginText, context_.topMarginText, context_.frames,
-                     context_.background, context_.printers.cardPaperCode.value_or(0), condense_->isChecked());
+  RunOnSurface(*prepared, context_.printers.cardPaperCode.value_or(0), *surface,
+               {QStringLiteral("印刷しています…"), QStringLiteral("%1ページを印刷しました。"),
+                QStringLiteral("中止しました。何も印刷していません。"), QStringLiteral("印刷できませんでした。")});
+}
+
+void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface,
+                               const RunTexts& texts) {
+  const Batch batch{context_.sheet, model_->table(), *templates_, prepared.rows, BatchLayoutFor(prepared.kind)};
+  const BatchPrintJob job = WindowBatchJob(prepared.kind, context_.leftMarginText, context_.topMarginText,
+                                           context_.frames, context_.background, cardPaper, condense_->isChecked());
   QProgressDialog progress(this);
-  SetUpProgress(progress, QStringLiteral("印刷しています…"));
-  const BatchResult result = PrintBatch(batch, job, context_.measure, *surface, Feed(progress));
+  SetUpProgress(progress, texts.running);
+  const BatchResult result = PrintBatch(batch, job, context_.measure, surface, Feed(progress));
   switch (result.outcome) {
     case BatchOutcome::Done:
-      summary_->setText(QStringLiteral("%1ページを印刷しました。").arg(BatchPageCount(prepared->rows.size(), batch.layout)));
+      summary_->setText(texts.done.arg(BatchPageCount(prepared.rows.size(), batch.layout)));
       break;
     case BatchOutcome::Cancelled:
-      summary_->setText(QStringLiteral("中止しました。何も印刷していません。"));
+      summary_->setText(texts.cancelled);
       break;
     case BatchOutcome::Refused:
-      Refuse(QStringLiteral("印刷できませんでした。\r\n") + result.problem);
+      Refuse(texts.refused + QStringLiteral("\r\n") + result.problem);
       break;
   }
 }
@@ -463,24 +469,10 @@ void BatchDialog::WritePdf() {
   const QString path = ChooseFile(this, QStringLiteral("PDFに書き出す"), QStringLiteral("PDF (*.pdf)"),
                                   QFileDialog::AcceptSave, QStringLiteral("pdf"));
   if (path.isEmpty()) return;
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
-  const BatchPrintJob job = WindowBatchJob(prepared->kind, context_.leftMarginText, context_.topMarginText,
-                                           context_.frames, context_.background, kPdfCardPaper, condense_->isChecked());
   const std::unique_ptr<PrintSurface> surface = PagedPrintSurface::ForPdfFile(path, PdfPageSize);
-  QProgressDialog progress(this);
-  SetUpProgress(progress, QStringLiteral("PDFを書いています…"));
-  const BatchResult result = PrintBatch(batch, job, context_.measure, *surface, Feed(progress));
-  switch (result.outcome) {
-    case BatchOutcome::Done:
-      summary_->setText(QStringLiteral("%1ページのPDFを書きました。").arg(BatchPageCount(prepared->rows.size(), batch.layout)));
-      break;
-    case BatchOutcome::Cancelled:
-      summary_->setText(QStringLiteral("中止しました。PDFは書いていません。"));
-      break;
-    case BatchOutcome::Refused:
-      Refuse(QStringLiteral("PDFを書けませんでした。\r\n") + result.problem);
-      break;
-  }
+  RunOnSurface(*prepared, kPdfCardPaper, *surface,
+               {QStringLiteral("PDFを書いています…"), QStringLiteral("%1ページのPDFを書きました。"),
+                QStringLiteral("中止しました。PDFは書いていません。"), QStringLiteral("PDFを書けませんでした。")});
 }
 
 void BatchDialog::SaveSheets() {

@@ -27,6 +27,7 @@ class QToolButton;
 namespace ostrel {
 
 class HeaderLibrary;
+class PrintSurface;
 class PrinterService;
 class ProductTableModel;
 class Prompter;
@@ -90,7 +91,12 @@ class BatchDialog : public QDialog {
   // The batch as the dialog stands, after the settings are remembered; nothing, with the reason
   // shown, when it cannot be made.
   std::optional<Prepared> Prepare();
-  BatchProgress Progress(const QString& label);
+  // What a run on a print surface says: while it runs, when done (of the page count), when
+  // cancelled, and before the reason it was refused.
+  struct RunTexts {
+    QString running, done, cancelled, refused;
+  };
+  void RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface, const RunTexts& texts);
   void Print();
   void WritePdf();
   void SaveSheets();
