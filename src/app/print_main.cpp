@@ -14,6 +14,7 @@
 #include "editing/sheet_editor.h"
 #include "pictures/header_library.h"
 #include "printing/paged_print_surface.h"
+#include "printing/pdf_paper.h"
 #include "printing/print_layouts.h"
 #include "printing/print_settings.h"
 #include "printing/printer_module.h"
@@ -55,15 +56,6 @@ class ConsolePrompter : public Prompter {
   }
   std::optional<ColourValue> ChooseColour(ColourValue) override { return std::nullopt; }
 };
-
-// The card stock of a PDF: 55 x 91 mm, standing upright.
-constexpr PaperCode kPdfCardPaper = kFirstListedPaperCode;
-
-QPageSize PdfPageSize(PaperCode code) {
-  if (code == kPaperA4) return QPageSize(QPageSize::A4);
-  if (code == kPdfCardPaper) return QPageSize(QSizeF(55, 91), QPageSize::Millimeter, QStringLiteral("Card"), QPageSize::ExactMatch);
-  return QPageSize();
-}
 
 std::optional<double> Number(const QString& text) {
   bool ok = false;

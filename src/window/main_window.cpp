@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "batch_dialog.h"
 #include "document/colour.h"
 #include "editing/field_hit_test.h"
 #include "file_panel_widget.h"
@@ -183,6 +184,8 @@ void MainWindow::BuildToolbar() {
   CommandOption(kOpenButton, pictureV_, QStringLiteral(":/toolbar/open"), QStringLiteral("開く"), 720, 240, 720, 720);
   CommandOption(kSaveButton, pictureV_, QStringLiteral(":/toolbar/save"), QStringLiteral("保存"), 1440, 240, 720, 720);
   CommandOption(kPrintButton, pictureV_, QStringLiteral(":/toolbar/print"), QStringLiteral("印刷"), 2160, 240, 720, 720);
+  CommandOption(kBatchButton, pictureV_, QStringLiteral(":/toolbar/batch"), QStringLiteral("一括作成"), 2880, 240, 720,
+                720);
   CommandOption(kGlyphMakerButton, pictureV_, QStringLiteral(":/toolbar/glyph_maker"), kGlyphMakerTooltip, 5040,
                 240, 1230, 720);
   CommandOption(kSettingsButton, pictureV_, QStringLiteral(":/toolbar/settings"), QStringLiteral("設定"), 14040,
@@ -211,8 +214,8 @@ void MainWindow::BuildToolbar() {
   varnet->hide();
   // The top row stands on the title strip, which carries the version text: solid faces in the
   // strip's colour keep it from showing in pieces through the pictures' transparent parts.
-  for (const int index : {kNewButton, kOpenButton, kSaveButton, kPrintButton, kGlyphMakerButton, kProductListButton,
-                          kSettingsButton, kManualButton, kHomePageButton}) {
+  for (const int index : {kNewButton, kOpenButton, kSaveButton, kPrintButton, kBatchButton, kGlyphMakerButton,
+                          kProductListButton, kSettingsButton, kManualButton, kHomePageButton}) {
     Paint(commandOption_[index], kTitleGrey);
     commandOption_[index]->setBackgroundRole(QPalette::Window);
   }
@@ -493,6 +496,9 @@ void MainWindow::RunToolbarCommand(int index) {
       toggle(picturePrt_);
       if (picturePrt_->isVisible()) picturePrt_->FocusSheetPrint();
       break;
+    case kBatchButton:
+      OpenBatchDialog();
+      break;
     case kGlyphMakerButton:
       LaunchGlyphMaker(system_, prompter_, kVersionMajor);
       break;
@@ -697,6 +703,29 @@ void MainWindow::Print(PrintKind kind) {
              PrintContext{state_.printers, printers_, surfaceFor_, measure_, editor_, prompter_});
   pictureOption_->marginBox(0)->setText(state_.leftMarginText);
   pictureOption_->marginBox(1)->setText(state_.topMarginText);
+}
+
+// The dialog keeps the window's sheet and settings as they stand while it is open: it is modal.
+void MainWindow::OpenBatchDialog() {
+  auto* dialog = new BatchDialog(
+      BatchDialogContext{state_.sheet, measure_, prompter_, state_.printers, printers_, surfaceFor_, state_.library,
+                         state_.locations.settingsFolder, state_.locations.dataRoot, state_.leftMarginText,
+                         state_.topMarginText, pictureOption_->framesChecked(), editor_.controls.backColor,
+                         [this](const TagSheet& sheet) { return LoadBatchSheet(sheet); }},
+      this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+// A sheet of a batch replaces the open one's texts and styles; it is not kept, so it counts as
+// holding unsaved edits.
+bool MainWindow::LoadBatchSheet(const TagSheet& sheet) {
+  if (!MayReplaceSheet(state_, prompter_)) return false;
+  state_.sheet.tags = sheet.tags;
+  state_.sheet.styles = sheet.styles;
+  editor_.SelectField(0, FieldKind::TopLine);
+  ShowEditing();
+  return true;
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

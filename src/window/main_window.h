@@ -102,6 +102,8 @@ class MainWindow : public QWidget {
   void ChoosePrinter(int index);
   void ShowCardPrint();
   void Print(PrintKind kind);
+  void OpenBatchDialog();
+  bool LoadBatchSheet(const TagSheet& sheet);
   void WatchButton(int index, QAbstractButton* button);
 
   // Where a dropped picture file goes, by the elements under the pointer (see DropTargetFor).

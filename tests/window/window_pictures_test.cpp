@@ -32,7 +32,7 @@ TEST(WindowPicturesTest, EachPictureIsItsSvgSourceAtTheWindowsSizes) {
   };
   const std::vector<Case> cases = {
       {"toolbar/new", {42, 42}},         {"toolbar/open", {42, 42}},        {"toolbar/save", {42, 42}},
-      {"toolbar/print", {42, 42}},       {"toolbar/settings", {42, 42}},    {"toolbar/manual", {42, 42}},
+      {"toolbar/print", {42, 42}},       {"toolbar/batch", {42, 42}},       {"toolbar/settings", {42, 42}},    {"toolbar/manual", {42, 42}},
       {"toolbar/home_page", {42, 42}},   {"toolbar/close", {42, 42}},       {"toolbar/bold", {19, 19}},
       {"toolbar/italic", {19, 19}},      {"toolbar/underline", {19, 19}},   {"toolbar/glyph_maker", {76, 42}},
       {"toolbar/product_list", {76, 42}}, {"print/sheet", {121, 145}},      {"print/card", {121, 145}},

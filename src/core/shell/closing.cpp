@@ -24,6 +24,13 @@ bool MayClose(const AppState& state, CloseRequest request, Prompter& prompter) {
   return prompter.Ask(question) == MessageAnswer::Yes;
 }
 
+bool MayReplaceSheet(const AppState& state, Prompter& prompter) {
+  if (!state.kept.HasEdits(state.sheet)) return true;
+  const Message question{QStringLiteral("編集中の値札は保存されていません。破棄して開きますか？"), kWindowCaption,
+                         MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No};
+  return prompter.Ask(question) == MessageAnswer::Yes;
+}
+
 QString RecoveryCopyPath(const QString& settingsFolder) { return settingsFolder + QStringLiteral("/unsaved_sheet"); }
 
 void OfferRecoveryCopy(AppState& state, Prompter& prompter, SheetEditing& editing) {

@@ -17,6 +17,10 @@ enum class CloseRequest { ByUser, BySignal };
 // window open); a close by a signal keeps them as a recovery copy in the settings folder.
 bool MayClose(const AppState& state, CloseRequest request, Prompter& prompter);
 
+// Whether another sheet may take the open one's place in the window: unsaved edits make the clerk
+// agree first (No is the default answer).
+bool MayReplaceSheet(const AppState& state, Prompter& prompter);
+
 // The recovery copy of the sheet: a tag file in the settings folder.
 QString RecoveryCopyPath(const QString& settingsFolder);
 

@@ -25,6 +25,7 @@ enum ToolbarIndex {
   kSameFontButton = 15,
   kFilePanelCloseButton = 20,
   kPrintPanelCloseButton = 21,
+  kBatchButton = 22,
 };
 
 // The container whose hover highlight lights a button: the toolbar (0), the settings panel (1),

@@ -1,0 +1,507 @@
+#include "batch_dialog.h"
+
+#include "batch/batch_output.h"
+#include "batch/table_reader.h"
+#include "printing/paged_print_surface.h"
+#include "printing/pdf_paper.h"
+#include "printing/printer_selection.h"
+#include "printing/printer_service.h"
+#include "product_table_model.h"
+#include "services/prompter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ostrel {
+namespace {
+
+const QString kTitle = QStringLiteral("一括作成");
+// Enough rows to fill the view when the dialog opens; the rest come with the whole table.
+constexpr int kPreviewRows = 50;
+
+QString FieldName(int field) { return QStringLiteral("値札の%1行目").arg(field + 1); }
+// The same with its number as the key that, with Alt, goes to the field's template.
+QString FieldCaption(int field) { return QStringLiteral("値札の&%1行目").arg(field + 1); }
+
+// Qt's own file dialog, in Japanese as the rest of the window, whatever the desktop offers.
+QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, QFileDialog::AcceptMode mode,
+                   const QString& suffix = {}) {
+  QFileDialog dialog(parent, title, QDir::homePath(), filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(suffix);
+  dialog.setObjectName(QStringLiteral("BatchFileDialog"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+// A progress window for a run, shown once the run takes a while; its cancel button cancels it.
+BatchProgress Feed(QProgressDialog& progress) {
+  return [&progress](int done, int total) {
+    progress.setMaximum(total);
+    progress.setValue(done);
+    return !progress.wasCanceled();
+  };
+}
+
+void SetUpProgress(QProgressDialog& progress, const QString& label) {
+  progress.setWindowTitle(kTitle);
+  progress.setLabelText(label);
+  progress.setCancelButtonText(QStringLiteral("中止"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoReset(false);
+}
+
+QLabel* ProblemLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setStyleSheet(QStringLiteral("color: #c00000;"));
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+struct BatchDialog::Prepared {
+  std::vector<int> rows;
+  PrintKind kind = PrintKind::Sheet;
+};
+
+BatchDialog::BatchDialog(BatchDialogContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)) {
+  setWindowTitle(kTitle);
+  setObjectName(QStringLiteral("BatchDialog"));
+  resize(920, 760);
+  new QVBoxLayout(this);
+  BuildTableArea();
+  BuildTemplates();
+  BuildPriceInsertion();
+  BuildOutputs();
+  if (const auto settings = ReadBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder))) {
+    ShowSettings(*settings);
+  }
+  ShowSummary();
+}
+
+BatchDialog::~BatchDialog() = default;
+
+void BatchDialog::BuildTableArea() {
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(new QLabel(QStringLiteral("表のファイル："), this));
+  pathBox_ = new QLineEdit(this);
+  pathBox_->setReadOnly(true);
+  fileRow->addWidget(pathBox_, 1);
+  auto* choose = new QPushButton(QStringLiteral("選ぶ(&O)…"), this);
+  choose->setObjectName(QStringLiteral("ChooseTable"));
+  connect(choose, &QPushButton::clicked, this, &BatchDialog::ChooseTable);
+  fileRow->addWidget(choose);
+
+  tableProblem_ = ProblemLabel(this);
+  tableProblem_->setObjectName(QStringLiteral("TableProblem"));
+  notice_ = new QLabel(this);
+  notice_->setWordWrap(true);
+
+  auto* rowsRow = new QHBoxLayout;
+  rowsRow->addWidget(new QLabel(QStringLiteral("絞り込み："), this));
+  filterBox_ = new QLineEdit(this);
+  filterBox_->setObjectName(QStringLiteral("Filter"));
+  filterBox_->setClearButtonEnabled(true);
+  rowsRow->addWidget(filterBox_, 1);
+  rowChoice_ = new QButtonGroup(this);
+  const std::array<QString, 2> choices = {QStringLiteral("表示している行すべて"), QStringLiteral("チェックした行")};
+  for (int i = 0; i < 2; ++i) {
+    auto* button = new QRadioButton(choices[i], this);
+    button->setObjectName(i == 0 ? QStringLiteral("ShownRows") : QStringLiteral("TickedRows"));
+    rowChoice_->addButton(button, i);
+    rowsRow->addWidget(button);
+  }
+  rowChoice_->button(0)->setChecked(true);
+
+  model_ = new ProductTableModel(this);
+  filter_ = new QSortFilterProxyModel(this);
+  filter_->setSourceModel(model_);
+  filter_->setFilterKeyColumn(-1);
+  filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  view_ = new QTableView(this);
+  view_->setObjectName(QStringLiteral("Table"));
+  view_->setModel(filter_);
+  view_->setSelectionMode(QAbstractItemView::NoSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+  connect(filterBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    ReadWholeTable();
+    filter_->setFilterFixedString(text);
+    ShowSummary();
+  });
+  connect(rowChoice_, &QButtonGroup::idClicked, this, [this] { ShowSummary(); });
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { ShowSummary(); });
+
+  auto* box = qobject_cast<QVBoxLayout*>(this->layout());
+  box->addLayout(fileRow);
+  box->addWidget(tableProblem_);
+  box->addWidget(notice_);
+  box->addLayout(rowsRow);
+  box->addWidget(view_, 1);
+}
+
+void BatchDialog::BuildTemplates() {
+  auto* group = new QGroupBox(QStringLiteral("型（空の行はシートの文字のまま）"), this);
+  auto* form = new QFormLayout(group);
+  for (int field = 0; field < 6; ++field) {
+    auto* row = new QHBoxLayout;
+    templateBoxes_[field] = new QLineEdit(group);
+    templateBoxes_[field]->setObjectName(QStringLiteral("Template%1").arg(field + 1));
+    connect(templateBoxes_[field], &QLineEdit::textChanged, this, &BatchDialog::ReadTemplates);
+    row->addWidget(templateBoxes_[field], 1);
+    auto* pick = new QToolButton(group);
+    pick->setText(QStringLiteral("列を挿入"));
+    pick->setObjectName(QStringLiteral("Columns%1").arg(field + 1));
+    pick->setPopupMode(QToolButton::InstantPopup);
+    columnMenus_[field] = new QMenu(pick);
+    pick->setMenu(columnMenus_[field]);
+    row->addWidget(pick);
+    auto* caption = new QLabel(FieldCaption(field), group);
+    caption->setBuddy(templateBoxes_[field]);
+    form->addRow(caption, row);
+  }
+  templateProblem_ = ProblemLabel(group);
+  templateProblem_->setObjectName(QStringLiteral("TemplateProblem"));
+  form->addRow(templateProblem_);
+  layout()->addWidget(group);
+}
+
+void BatchDialog::BuildPriceInsertion() {
+  auto* group = new QGroupBox(QStringLiteral("金額の挿入"), this);
+  auto* row = new QHBoxLayout(group);
+  priceColumn_ = new QComboBox(group);
+  priceColumn_->setObjectName(QStringLiteral("PriceColumn"));
+  taxRate_ = new QComboBox(group);
+  taxRate_->setObjectName(QStringLiteral("TaxRate"));
+  taxRate_->addItem(QStringLiteral("税なし"), 0);
+  taxRate_->addItem(QStringLiteral("税込 8%"), 8);
+  taxRate_->addItem(QStringLiteral("税込 10%"), 10);
+  rounding_ = new QComboBox(group);
+  rounding_->setObjectName(QStringLiteral("Rounding"));
+  rounding_->addItem(QStringLiteral("切捨て"), static_cast<int>(Rounding::Down));
+  rounding_->addItem(QStringLiteral("四捨五入"), static_cast<int>(Rounding::HalfUp));
+  rounding_->addItem(QStringLiteral("切上げ"), static_cast<int>(Rounding::Up));
+  rounding_->setEnabled(false);  // a rounding goes with a tax rate
+  connect(taxRate_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { rounding_->setEnabled(taxRate_->itemData(index).toInt() != 0); });
+  separators_ = new QCheckBox(QStringLiteral("桁区切り"), group);
+  separators_->setObjectName(QStringLiteral("Separators"));
+  priceField_ = new QComboBox(group);
+  priceField_->setObjectName(QStringLiteral("PriceField"));
+  for (int field = 0; field < 6; ++field) priceField_->addItem(FieldName(field) + QStringLiteral("へ"));
+  priceField_->setCurrentIndex(5);  // the price field
+  auto* insert = new QPushButton(QStringLiteral("挿入"), group);
+  insert->setObjectName(QStringLiteral("InsertPrice"));
+  connect(insert, &QPushButton::clicked, this, [this] {
+    if (priceColumn_->currentIndex() < 0) return;
+    const PriceFormat format{taxRate_->currentData().toInt(), static_cast<Rounding>(rounding_->currentData().toInt()),
+                             separators_->isChecked()};
+    InsertIntoTemplate(priceField_->currentIndex(), ColumnReference(priceColumn_->currentText(), format));
+  });
+  for (QWidget* widget : std::initializer_list<QWidget*>{priceColumn_, taxRate_, rounding_, separators_, priceField_,
+                                                         insert}) {
+    row->addWidget(widget);
+  }
+  row->addStretch(1);
+  layout()->addWidget(group);
+}
+
+void BatchDialog::BuildOutputs() {
+  auto* makeRow = new QHBoxLayout;
+  layout_ = new QButtonGroup(this);
+  const std::array<QString, 4> kinds = {QStringLiteral("シート（1ページに10枚）"), QStringLiteral("POP A5"),
+                                        QStringLiteral("POP A4"), QStringLiteral("名刺")};
+  for (int kind = 0; kind < 4; ++kind) {
+    auto* button = new QRadioButton(kinds[kind], this);
+    button->setObjectName(QStringLiteral("Layout%1").arg(kind));
+    layout_->addButton(button, kind);
+    makeRow->addWidget(button);
+  }
+  layout_->button(0)->setChecked(true);
+  connect(layout_, &QButtonGroup::idClicked, this, [this] { ShowSummary(); });
+  condense_ = new QCheckBox(QStringLiteral("長い文字は縮めて収める"), this);
+  condense_->setObjectName(QStringLiteral("Condense"));
+  makeRow->addStretch(1);
+  makeRow->addWidget(condense_);
+
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("Summary"));
+
+  auto* outputRow = new QHBoxLayout;
+  const auto button = [this, outputRow](const QString& text, const QString& name, void (BatchDialog::*run)()) {
+    auto* push = new QPushButton(text, this);
+    push->setObjectName(name);
+    push->setAutoDefault(false);
+    connect(push, &QPushButton::clicked, this, run);
+    outputRow->addWidget(push);
+  };
+  button(QStringLiteral("印刷(&P)"), QStringLiteral("Print"), &BatchDialog::Print);
+  button(QStringLiteral("PDFに書き出す(&D)…"), QStringLiteral("WritePdf"), &BatchDialog::WritePdf);
+  outputRow->addSpacing(12);
+  baseName_ = new QLineEdit(this);
+  baseName_->setObjectName(QStringLiteral("BaseName"));
+  baseName_->setPlaceholderText(QStringLiteral("名前"));
+  baseName_->setMaximumWidth(120);
+  outputRow->addWidget(baseName_);
+  button(QStringLiteral("値札ファイルに保存"), QStringLiteral("SaveSheets"), &BatchDialog::SaveSheets);
+  outputRow->addSpacing(12);
+  page_ = new QSpinBox(this);
+  page_->setObjectName(QStringLiteral("Page"));
+  page_->setPrefix(QStringLiteral("ページ "));
+  page_->setMinimum(1);
+  outputRow->addWidget(page_);
+  button(QStringLiteral("ページを開いて編集"), QStringLiteral("LoadSheet"), &BatchDialog::LoadSheet);
+  outputRow->addStretch(1);
+  auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+  close->setAutoDefault(false);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  outputRow->addWidget(close);
+
+  auto* box = qobject_cast<QVBoxLayout*>(layout());
+  box->addLayout(makeRow);
+  box->addWidget(summary_);
+  box->addLayout(outputRow);
+}
+
+void BatchDialog::ChooseTable() {
+  const QString path = ChooseFile(this, QStringLiteral("表のファイルを開く"),
+                                  QStringLiteral("CSV・タブ区切り (*.csv *.tsv *.txt);;すべてのファイル (*)"),
+                                  QFileDialog::AcceptOpen);
+  if (!path.isEmpty()) OpenTable(path);
+}
+
+void BatchDialog::OpenTable(const QString& path) {
+  TableReading preview = PreviewProductTable(path, kPreviewRows);
+  if (preview.error) {
+    tableProblem_->setText(preview.error->message);
+    return;
+  }
+  tableProblem_->clear();
+  notice_->clear();
+  tablePath_ = path;
+  pathBox_->setText(QDir::toNativeSeparators(path));
+  wholeTable_ = preview.table.complete;
+  model_->SetTable(std::move(preview.table));
+  ShowColumns();
+  ReadTemplates();
+  ShowSummary();
+  // The rest of the table once the first rows are on the screen.
+  if (!wholeTable_) QTimer::singleShot(0, this, [this] { ReadWholeTable(); });
+}
+
+bool BatchDialog::ReadWholeTable() {
+  if (tablePath_.isEmpty()) return false;
+  if (wholeTable_) return true;
+  TableReading reading = ReadProductTable(tablePath_);
+  if (reading.error) {
+    tableProblem_->setText(reading.error->message);
+    return false;
+  }
+  wholeTable_ = true;
+  notice_->setText(ShortRowsNotice(reading.table));
+  model_->SetTable(std::move(reading.table));
+  ShowSummary();
+  return true;
+}
+
+void BatchDialog::ShowColumns() {
+  const QStringList columns = ReferableColumns(model_->table().columns);
+  for (int field = 0; field < 6; ++field) {
+    QMenu* menu = columnMenus_[field];
+    menu->clear();
+    for (const QString& column : columns) {
+      menu->addAction(column, this, [this, field, column] { InsertIntoTemplate(field, ColumnReference(column)); });
+    }
+  }
+  priceColumn_->clear();
+  priceColumn_->addItems(columns);
+}
+
+void BatchDialog::InsertIntoTemplate(int field, const QString& text) {
+  templateBoxes_[field]->insert(text);
+  templateBoxes_[field]->setFocus();
+}
+
+void BatchDialog::ReadTemplates() {
+  templates_.reset();
+  if (tablePath_.isEmpty()) return;
+  QString problem;
+  templates_ = ParseFieldTemplates(CurrentSettings().templates, model_->table().columns, &problem);
+  templateProblem_->setText(problem);
+}
+
+void BatchDialog::ShowSummary() {
+  if (tablePath_.isEmpty()) {
+    summary_->setText(QStringLiteral("表のファイルを選んでください。"));
+    page_->setMaximum(1);
+    return;
+  }
+  const qsizetype rows = ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), [this](int row) {
+                           return filter_->mapFromSource(model_->index(row, 0)).isValid();
+                         }).size();
+  const int pages = BatchPageCount(rows, BatchLayoutFor(ChosenKind()));
+  page_->setMaximum(std::max(1, pages));
+  summary_->setText(wholeTable_ ? QStringLiteral("%1行を選んでいます（%2ページ）。").arg(rows).arg(pages)
+                                : QStringLiteral("表を読んでいます…"));
+}
+
+void BatchDialog::Refuse(const QString& why) {
+  summary_->setText(why);
+  context_.prompter.Ask(Notice(why, kTitle, MessageIcon::Warning));
+}
+
+BatchSettings BatchDialog::CurrentSettings() const {
+  BatchSettings settings;
+  for (int field = 0; field < 6; ++field) settings.templates[field] = templateBoxes_[field]->text();
+  settings.condenseLongTexts = condense_->isChecked();
+  settings.layout = ChosenKind();
+  return settings;
+}
+
+void BatchDialog::ShowSettings(const BatchSettings& settings) {
+  for (int field = 0; field < 6; ++field) templateBoxes_[field]->setText(settings.templates[field]);
+  condense_->setChecked(settings.condenseLongTexts);
+  layout_->button(static_cast<int>(settings.layout))->setChecked(true);
+}
+
+PrintKind BatchDialog::ChosenKind() const { return static_cast<PrintKind>(layout_->checkedId()); }
+
+std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
+  if (tablePath_.isEmpty()) {
+    Refuse(QStringLiteral("表のファイルを選んでください。"));
+    return std::nullopt;
+  }
+  if (!ReadWholeTable()) {
+    Refuse(tableProblem_->text());
+    return std::nullopt;
+  }
+  ReadTemplates();
+  if (!templates_) {
+    Refuse(templateProblem_->text());
+    return std::nullopt;
+  }
+  WriteBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder), CurrentSettings());
+  Prepared prepared;
+  prepared.kind = ChosenKind();
+  prepared.rows = ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), [this](int row) {
+    return filter_->mapFromSource(model_->index(row, 0)).isValid();
+  });
+  const Batch batch{context_.sheet, model_->table(), *templates_, prepared.rows, BatchLayoutFor(prepared.kind)};
+  if (const QString problem = FindBatchProblem(batch); !problem.isEmpty()) {
+    Refuse(problem);
+    return std::nullopt;
+  }
+  return prepared;
+}
+
+void BatchDialog::Print() {
+  const auto prepared = Prepare();
+  if (!prepared) return;
+  if (context_.printers.entries.isEmpty()) {
+    Refuse(QStringLiteral("プリンタが接続されていないため、印刷できません"));
+    return;
+  }
+  MakePrinterCurrent(context_.service, context_.printers.SelectedName());
+  if (prepared->kind == PrintKind::Card && !context_.printers.cardPaperCode) {
+    Refuse(QStringLiteral("選んだプリンタには名刺の用紙（55 x 91 mm）がありません。"));
+    return;
+  }
+  // No surface: the printers were listed, but the printing module that prints on them did not load.
+  const std::unique_ptr<PrintSurface> surface = context_.surfaceFor(context_.service.CurrentPrinterName());
+  if (!surface) {
+    Refuse(QStringLiteral("印刷できませんでした。"));
+    return;
+  }
+  RunOnSurface(*prepared, context_.printers.cardPaperCode.value_or(0), *surface,
+               {QStringLiteral("印刷しています…"), QStringLiteral("%1ページを印刷しました。"),
+                QStringLiteral("中止しました。何も印刷していません。"), QStringLiteral("印刷できませんでした。")});
+}
+
+void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface,
+                               const RunTexts& texts) {
+  const Batch batch{context_.sheet, model_->table(), *templates_, prepared.rows, BatchLayoutFor(prepared.kind)};
+  const BatchPrintJob job = WindowBatchJob(prepared.kind, context_.leftMarginText, context_.topMarginText,
+                                           context_.frames, context_.background, cardPaper, condense_->isChecked());
+  QProgressDialog progress(this);
+  SetUpProgress(progress, texts.running);
+  const BatchResult result = PrintBatch(batch, job, context_.measure, surface, Feed(progress));
+  switch (result.outcome) {
+    case BatchOutcome::Done:
+      summary_->setText(texts.done.arg(BatchPageCount(prepared.rows.size(), batch.layout)));
+      break;
+    case BatchOutcome::Cancelled:
+      summary_->setText(texts.cancelled);
+      break;
+    case BatchOutcome::Refused:
+      Refuse(texts.refused + QStringLiteral("\r\n") + result.problem);
+      break;
+  }
+}
+
+void BatchDialog::WritePdf() {
+  const auto prepared = Prepare();
+  if (!prepared) return;
+  const QString path = ChooseFile(this, QStringLiteral("PDFに書き出す"), QStringLiteral("PDF (*.pdf)"),
+                                  QFileDialog::AcceptSave, QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  const std::unique_ptr<PrintSurface> surface = PagedPrintSurface::ForPdfFile(path, PdfPageSize);
+  RunOnSurface(*prepared, kPdfCardPaper, *surface,
+               {QStringLiteral("PDFを書いています…"), QStringLiteral("%1ページのPDFを書きました。"),
+                QStringLiteral("中止しました。PDFは書いていません。"), QStringLiteral("PDFを書けませんでした。")});
+}
+
+void BatchDialog::SaveSheets() {
+  const auto prepared = Prepare();
+  if (!prepared) return;
+  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
+  QProgressDialog progress(this);
+  SetUpProgress(progress, QStringLiteral("値札ファイルを保存しています…"));
+  const SavedSheets saved = SaveBatchSheets(batch, context_.measure, context_.dataRoot, baseName_->text(),
+                                            context_.library, context_.prompter, Feed(progress));
+  if (saved.result.outcome == BatchOutcome::Refused && !saved.result.problem.isEmpty()) {
+    Refuse(saved.result.problem);
+  }
+  if (saved.result.outcome != BatchOutcome::Refused || saved.saved > 0) {
+    summary_->setText(QStringLiteral("%1枚のシートを保存しました。").arg(saved.saved));
+  }
+}
+
+void BatchDialog::LoadSheet() {
+  const auto prepared = Prepare();
+  if (!prepared) return;
+  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
+  QString problem;
+  const std::optional<TagSheet> sheet = BatchSheet(batch, context_.measure, page_->value() - 1, &problem);
+  if (!sheet) {
+    Refuse(problem);
+    return;
+  }
+  if (context_.loadSheet && context_.loadSheet(*sheet)) accept();
+}
+
+}  // namespace ostrel

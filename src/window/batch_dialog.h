@@ -1,0 +1,133 @@
+#pragma once
+
+#include "batch/batch_choices.h"
+#include "batch/batch_settings_file.h"
+#include "batch/field_template.h"
+#include "printing/print_settings.h"
+#include "printing/start_print.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QTableView;
+class QToolButton;
+
+namespace ostrel {
+
+class HeaderLibrary;
+class PrintSurface;
+class PrinterService;
+class ProductTableModel;
+class Prompter;
+class TextMeasure;
+struct PrinterSelection;
+struct TagSheet;
+
+// What the batch dialog works with: the open sheet as the style source, the window's print
+// settings as they stand, and the window's printer, data root and message boxes.
+struct BatchDialogContext {
+  const TagSheet& sheet;
+  const TextMeasure& measure;
+  Prompter& prompter;
+  PrinterSelection& printers;
+  PrinterService& service;
+  PrintSurfaceFactory surfaceFor;
+  const HeaderLibrary& library;
+  QString settingsFolder;
+  QString dataRoot;
+  QString leftMarginText;
+  QString topMarginText;
+  bool frames = false;
+  ColourValue background = kWhite;
+  // Puts a resulting sheet in the window to edit; false when the clerk keeps the open sheet.
+  std::function<bool(const TagSheet& sheet)> loadSheet;
+};
+
+// "一括作成": fills sheets from a product table through six templates and prints them, writes
+// them to a PDF, saves them as tag files or opens one of them in the window. Nothing in the open
+// sheet changes but by `loadSheet`.
+class BatchDialog : public QDialog {
+  Q_OBJECT
+ public:
+  BatchDialog(BatchDialogContext context, QWidget* parent = nullptr);
+  ~BatchDialog() override;
+
+  // Shows the first rows of a table file; the whole table is read once the preview is shown.
+  // A file that cannot be read is reported and changes nothing.
+  void OpenTable(const QString& path);
+
+ private:
+  struct Prepared;
+
+  void BuildTableArea();
+  void BuildTemplates();
+  void BuildPriceInsertion();
+  void BuildOutputs();
+
+  void ChooseTable();
+  bool ReadWholeTable();
+  void ShowColumns();
+  void InsertIntoTemplate(int field, const QString& text);
+  void ReadTemplates();
+  void ShowSummary();
+  // Says why a run makes nothing, in the dialog and in a message box.
+  void Refuse(const QString& why);
+  BatchSettings CurrentSettings() const;
+  void ShowSettings(const BatchSettings& settings);
+  PrintKind ChosenKind() const;
+
+  // The batch as the dialog stands, after the settings are remembered; nothing, with the reason
+  // shown, when it cannot be made.
+  std::optional<Prepared> Prepare();
+  // What a run on a print surface says: while it runs, when done (of the page count), when
+  // cancelled, and before the reason it was refused.
+  struct RunTexts {
+    QString running, done, cancelled, refused;
+  };
+  void RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface, const RunTexts& texts);
+  void Print();
+  void WritePdf();
+  void SaveSheets();
+  void LoadSheet();
+
+  BatchDialogContext context_;
+  ProductTableModel* model_ = nullptr;
+  QSortFilterProxyModel* filter_ = nullptr;
+  QString tablePath_;
+  bool wholeTable_ = false;
+  std::optional<FieldTemplates> templates_;
+
+  QLineEdit* pathBox_ = nullptr;
+  QLabel* tableProblem_ = nullptr;
+  QLabel* notice_ = nullptr;
+  QLabel* templateProblem_ = nullptr;
+  QLineEdit* filterBox_ = nullptr;
+  QButtonGroup* rowChoice_ = nullptr;
+  QTableView* view_ = nullptr;
+  std::array<QLineEdit*, 6> templateBoxes_{};
+  std::array<QMenu*, 6> columnMenus_{};
+  QComboBox* priceColumn_ = nullptr;
+  QComboBox* taxRate_ = nullptr;
+  QComboBox* rounding_ = nullptr;
+  QCheckBox* separators_ = nullptr;
+  QComboBox* priceField_ = nullptr;
+  QButtonGroup* layout_ = nullptr;
+  QCheckBox* condense_ = nullptr;
+  QLabel* summary_ = nullptr;
+  QLineEdit* baseName_ = nullptr;
+  QSpinBox* page_ = nullptr;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "batch/product_table.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace ostrel {
+
+// A product table for a table view: its columns and rows, each row's number as the file
+// counts it in the vertical header, and a tick box in the first column of each row.
+class ProductTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // Shows another table. The ticks of the rows both tables hold stay: a preview's rows are
+  // the first rows of the whole table.
+  void SetTable(ProductTable table);
+  const ProductTable& table() const { return table_; }
+  // One entry a row.
+  const std::vector<bool>& ticks() const { return ticks_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  ProductTable table_;
+  std::vector<bool> ticks_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,94 @@
+"""A clerk fills sheets from a 25-row product table in the real window's "一括作成" dialog and
+prints them to the private CUPS queue: one job of three pages, each row's name on its tag.
+
+    batch_print.py OSTREL CUPS_SOCKET
+"""
+
+import os
+import sys
+import time
+
+from window_session import Session, click, fail, run_in_x_server, step, visible_window, wait_for, xdotool
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from printed_page import page_of, run, wait_for_output, WORD, MM_PER_PT  # noqa: E402
+
+ROWS = 25
+
+
+def name(row):
+    return "商品%02d" % row
+
+
+def words_on(pdf, page):
+    found = []
+    for match in WORD.finditer(run("pdftotext", "-f", str(page), "-l", str(page), "-bbox", pdf, "-")):
+        x0, y0, x1, y1 = (float(v) * MM_PER_PT for v in match.groups()[:4])
+        found.append((match.group(5), x0, y0, x1, y1))
+    return found
+
+
+def main():
+    run_in_x_server()
+    program, socket = sys.argv[1], sys.argv[2]
+    os.environ["CUPS_SERVER"] = socket  # where the queue's jobs are watched
+    session = Session(program, socket)
+    try:
+        table = os.path.join(session.home, "products.csv")
+        with open(table, "w", encoding="utf-8", newline="") as file:
+            file.write("code,name,price\r\n")
+            for row in range(ROWS):
+                file.write("%d,%s,%d\r\n" % (1000 + row, name(row), 100 + row))
+        output = os.path.join(os.path.dirname(socket), "out", "a4.pdf")
+        if os.path.exists(output):
+            os.remove(output)
+
+        step("the toolbar's 一括作成 opens the dialog")
+        session.start()
+        click(session.twips(2880 + 360, 240 + 360))
+        wait_for("no batch dialog", lambda: visible_window("^一括作成$"))
+        # Without a window manager the keyboard goes where it is given.
+        focus = lambda: xdotool("windowfocus", "--sync", visible_window("^一括作成$"))  # noqa: E731
+        focus()
+
+        step("the table is chosen in the file dialog")
+        xdotool("key", "alt+o")
+        wait_for("no file dialog", lambda: visible_window("^表のファイルを開く$"))
+        time.sleep(0.3)
+        xdotool("type", "--delay", "20", table)
+        xdotool("key", "Return")
+        wait_for("the file dialog stayed", lambda: not visible_window("^表のファイルを開く$"))
+
+        step("templates for the name and the price, then print")
+        focus()
+        xdotool("key", "alt+2")
+        xdotool("type", "--delay", "20", "{name}")
+        xdotool("key", "alt+6")
+        xdotool("type", "--delay", "20", "{price}")
+        time.sleep(0.3)
+        xdotool("key", "alt+p")
+        why = wait_for_output(output)
+        if why:
+            fail(why)
+
+        step("one job of three A4 pages, each name at its tag")
+        page = page_of(output)
+        if page.pages != 3 or abs(page.width - 210) > 0.5 or abs(page.height - 297) > 0.5:
+            fail("%d page(s) of %.1f x %.1f mm, not three A4 pages" % (page.pages, page.width, page.height))
+        for row in (0, 9, 10, 24):
+            tag = row % 10
+            left, top = (tag % 2) * 91, (tag // 2) * 55
+            words = [w for w in words_on(output, row // 10 + 1) if w[0] == name(row)]
+            if len(words) != 1:
+                fail("row %d: %d words %s on page %d" % (row, len(words), name(row), row // 10 + 1))
+            _, x0, y0, x1, y1 = words[0]
+            # Field 2 stands 19.05 mm into the tag, centred across its width.
+            if not (abs((x0 + x1) / 2 - (left + 45.5)) < 3 and top + 17 < y0 < top + 26):
+                fail("row %d: %s at %.1f, %.1f mm, not on tag %d at %d, %d mm" % (row, name(row), x0, y0, tag, left, top))
+        print("batch print: ok")
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    main()

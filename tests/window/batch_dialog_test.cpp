@@ -1,0 +1,241 @@
+// The batch dialog of the real main window, driven as a clerk drives it: a table file chosen in
+// the file dialog, templates filled through the column and price pickers, rows ticked and
+// filtered, and the outputs.
+#include "batch/batch_settings_file.h"
+#include "batch_dialog.h"
+#include "shell/closing.h"
+#include "support/main_window_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ostrel::testing {
+namespace {
+
+const QByteArray kProducts =
+    "商品名,売価,産地\n"
+    "りんご,98,青森\n"
+    "\"みかん, 特選\",1234,愛媛\n"
+    "ぶどう,500,山梨\n"
+    "れもん,2000,広島\n";
+
+class BatchDialogTest : public MainWindowFixture {
+ protected:
+  // Clicks the toolbar's "一括作成" and gives the dialog it opens.
+  BatchDialog* OpenDialog() {
+    QToolButton* button = nullptr;
+    for (QToolButton* candidate : window_->findChildren<QToolButton*>()) {
+      if (candidate->toolTip() == QStringLiteral("一括作成")) button = candidate;
+    }
+    EXPECT_NE(button, nullptr);
+    if (!button) return nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    BatchDialog* dialog = ShownDialog();
+    EXPECT_NE(dialog, nullptr);
+    return dialog;
+  }
+
+  // The dialog on the screen; a closed one is only deleted later.
+  BatchDialog* ShownDialog() const {
+    for (BatchDialog* dialog : window_->findChildren<BatchDialog*>()) {
+      if (dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+  }
+
+  template <typename T = QWidget>
+  T* In(BatchDialog* dialog, const QString& name) {
+    T* found = dialog->findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+
+  // Clicks a button that opens the file dialog, and answers it with the path.
+  void ClickAndChooseFile(QAbstractButton* button, const QString& path) {
+    bool answered = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        // Typed into its name box, as a clerk may.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) return;
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        answered = true;
+      }
+    });
+    timer.start(50);
+    button->click();
+    EXPECT_TRUE(answered) << "no file dialog for " << path.toStdString();
+  }
+
+  QString WriteTable(const QString& name, const QByteArray& bytes) {
+    const QString path = root_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  // Picks a column from a template's column menu.
+  void PickColumn(BatchDialog* dialog, int field, const QString& column) {
+    auto* button = In<QToolButton>(dialog, QStringLiteral("Columns%1").arg(field));
+    QAction* chosen = nullptr;
+    for (QAction* action : button->menu()->actions()) {
+      if (action->text() == column) chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr) << column.toStdString();
+    chosen->trigger();
+  }
+};
+
+QString PdfText(const QString& pdf) {
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  reader.waitForFinished();
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+TEST_F(BatchDialogTest, TickedRowsGoIntoOnePdfAndTheOpenSheetStaysAsItWas) {
+  const TagSheet before = window_->state().sheet;
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                     WriteTable(QStringLiteral("products.csv"), kProducts));
+
+  // The preview: the column names over the rows, each row numbered as the file counts it.
+  const QAbstractItemModel* shown = In<QTableView>(dialog, QStringLiteral("Table"))->model();
+  ASSERT_EQ(shown->rowCount(), 4);
+  ASSERT_EQ(shown->columnCount(), 3);
+  EXPECT_EQ(shown->headerData(0, Qt::Horizontal).toString(), QStringLiteral("商品名"));
+  EXPECT_EQ(shown->headerData(0, Qt::Vertical).toInt(), 2);
+  EXPECT_EQ(shown->index(1, 0).data().toString(), QStringLiteral("みかん, 特選"));
+
+  // Templates through the pickers: a column, and a tax-inclusive price after fixed text.
+  PickColumn(dialog, 2, QStringLiteral("商品名"));
+  PickColumn(dialog, 3, QStringLiteral("産地"));
+  In<QLineEdit>(dialog, QStringLiteral("Template3"))->insert(QStringLiteral("産"));
+  auto* priceColumn = In<QComboBox>(dialog, QStringLiteral("PriceColumn"));
+  priceColumn->setCurrentIndex(priceColumn->findText(QStringLiteral("売価")));
+  In<QComboBox>(dialog, QStringLiteral("TaxRate"))->setCurrentIndex(1);  // 8 %
+  In<QLineEdit>(dialog, QStringLiteral("Template6"))->setText(QStringLiteral("税込"));
+  In<QPushButton>(dialog, QStringLiteral("InsertPrice"))->click();
+  EXPECT_EQ(In<QLineEdit>(dialog, QStringLiteral("Template2"))->text(), QStringLiteral("{商品名}"));
+  EXPECT_EQ(In<QLineEdit>(dialog, QStringLiteral("Template3"))->text(), QStringLiteral("{産地}産"));
+  EXPECT_EQ(In<QLineEdit>(dialog, QStringLiteral("Template6"))->text(), QStringLiteral("税込{売価:税込8,切捨て}"));
+  EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("TemplateProblem"))->text().isEmpty());
+
+  // Tick みかん and れもん; the filter then hides れもん, which stays chosen.
+  QAbstractItemModel* rows = In<QTableView>(dialog, QStringLiteral("Table"))->model();
+  for (const int row : {1, 3}) ASSERT_TRUE(rows->setData(rows->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+  In<QRadioButton>(dialog, QStringLiteral("TickedRows"))->click();
+  In<QLineEdit>(dialog, QStringLiteral("Filter"))->setText(QStringLiteral("愛媛"));
+  EXPECT_EQ(rows->rowCount(), 1);
+  EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("Summary"))->text(), QStringLiteral("2行を選んでいます（1ページ）。"));
+
+  const QString pdf = root_.filePath(QStringLiteral("batch.pdf"));
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("WritePdf")), pdf);
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("みかん, 特選"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("税込1332"))) << text.toStdString();  // 1234 x 108 / 100 = 1332.72
+  EXPECT_TRUE(text.contains(QStringLiteral("れもん"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("税込2160"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("広島産"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("りんご"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("ぶどう"))) << text.toStdString();
+  EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join(u'|').toStdString();
+
+  // The run remembered the templates; the open sheet is as it was.
+  const auto remembered = ReadBatchSettingsFile(BatchSettingsFilePath(window_->state().locations.settingsFolder));
+  ASSERT_TRUE(remembered);
+  EXPECT_EQ(remembered->templates[1], QStringLiteral("{商品名}"));
+  EXPECT_EQ(remembered->templates[5], QStringLiteral("税込{売価:税込8,切捨て}"));
+  EXPECT_EQ(remembered->layout, PrintKind::Sheet);
+  for (int tag = 0; tag < kTagCount; ++tag) EXPECT_EQ(window_->state().sheet.tags[tag].texts, before.tags[tag].texts);
+  dialog->close();
+
+  // The next dialog starts from the remembered templates.
+  BatchDialog* again = OpenDialog();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(In<QLineEdit>(again, QStringLiteral("Template3"))->text(), QStringLiteral("{産地}産"));
+}
+
+// Each fault is told in Japanese where it lies, and nothing is made.
+TEST_F(BatchDialogTest, BadInputIsToldWithItsPlaceAndMakesNothing) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* choose = In<QPushButton>(dialog, QStringLiteral("ChooseTable"));
+  auto* tableProblem = In<QLabel>(dialog, QStringLiteral("TableProblem"));
+  const QAbstractItemModel* shown = In<QTableView>(dialog, QStringLiteral("Table"))->model();
+
+  ClickAndChooseFile(choose, WriteTable(QStringLiteral("good.csv"), kProducts));
+  ASSERT_EQ(shown->rowCount(), 4);
+  // An unbalanced quote: the table shown stays.
+  ClickAndChooseFile(choose, WriteTable(QStringLiteral("quote.csv"), "商品名,売価\nりんご,98\nみかん,\"120\n"));
+  EXPECT_EQ(tableProblem->text(), QStringLiteral("3行目2列目の「\"」が閉じられていません。"));
+  EXPECT_EQ(shown->rowCount(), 4);
+
+  // A template naming a column the table lacks.
+  ClickAndChooseFile(choose, WriteTable(QStringLiteral("prices.csv"), "商品名,売価\nりんご,98\nみかん,時価\n"));
+  EXPECT_TRUE(tableProblem->text().isEmpty());
+  auto* priceTemplate = In<QLineEdit>(dialog, QStringLiteral("Template6"));
+  priceTemplate->setText(QStringLiteral("{値段}円"));
+  EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("TemplateProblem"))->text(),
+            QStringLiteral("値札の6行目：列「値段」は表にありません。"));
+
+  // A cell that holds no price, asked for as one: refused before any file is asked for.
+  priceTemplate->setText(QStringLiteral("{売価:桁区切り}円"));
+  In<QPushButton>(dialog, QStringLiteral("WritePdf"))->click();
+  ASSERT_EQ(prompter_.asked.size(), 1u);
+  EXPECT_EQ(prompter_.asked[0].text, QStringLiteral("3行目「売価」の「時価」は金額として読めません。"));
+  EXPECT_TRUE(QDir(root_.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+}
+
+TEST_F(BatchDialogTest, AnOpenedPageCountsAsUnsavedAndReplacesEditsOnlyWhenTheClerkAgrees) {
+  // A page of the batch, in POP A5 one product a page, opened on a sheet without edits.
+  const auto openPage = [this](int page) {
+    BatchDialog* dialog = OpenDialog();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return;
+    ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                       WriteTable(QStringLiteral("products.csv"), kProducts));
+    In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+    In<QRadioButton>(dialog, QStringLiteral("Layout1"))->click();
+    EXPECT_EQ(In<QSpinBox>(dialog, QStringLiteral("Page"))->maximum(), 4);
+    In<QSpinBox>(dialog, QStringLiteral("Page"))->setValue(page);
+    In<QPushButton>(dialog, QStringLiteral("LoadSheet"))->click();
+  };
+  const auto shownName = [this] { return window_->state().sheet.tags[0].text(FieldKind::ProductName); };
+  const auto dialogOpen = [this] { return ShownDialog() != nullptr; };
+
+  openPage(3);
+  EXPECT_TRUE(prompter_.asked.empty());
+  EXPECT_EQ(shownName(), QStringLiteral("ぶどう"));
+  EXPECT_FALSE(dialogOpen());
+  EXPECT_TRUE(window_->state().kept.HasEdits(window_->state().sheet));
+
+  // Now the sheet holds unsaved edits: No keeps it and the dialog.
+  openPage(1);
+  ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("編集中の値札は保存されていません。破棄して開きますか？")});
+  EXPECT_EQ(shownName(), QStringLiteral("ぶどう"));
+  EXPECT_TRUE(dialogOpen());
+  prompter_.answers = {MessageAnswer::Yes};
+  In<QPushButton>(ShownDialog(), QStringLiteral("LoadSheet"))->click();
+  EXPECT_EQ(shownName(), QStringLiteral("りんご"));
+  EXPECT_FALSE(dialogOpen());
+}
+
+}  // namespace
+}  // namespace ostrel::testing
