@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
   std::vector<double> preview, whole;
   for (int run = 0; run < 20; ++run) {
     BatchDialog dialog(BatchDialogContext{sheet, measure, prompter, printers, service, {}, library, folder.path(),
-                                          folder.path(), QStringLiteral("0"), QStringLiteral("0")});
+                                          folder.path(), QStringLiteral("0"), QStringLiteral("0"), false, kWhite, {}});
     dialog.show();
     QApplication::processEvents();
     auto* view = dialog.findChild<QTableView*>(QStringLiteral("Table"));

@@ -13,7 +13,7 @@ namespace ostrel {
 
 class ProductTable;
 
-// How a column reference shows a price (see docs/batch_templates.md).
+// How a column reference shows a price (the manual's "型の書き方").
 struct PriceFormat {
   int taxRate = 0;  // percent; 0 shows the price as the cell gives it
   Rounding rounding = Rounding::Down;
