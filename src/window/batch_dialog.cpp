@@ -148,6 +148,11 @@ void BatchDialog::BuildTableArea() {
   view_->setSelectionMode(QAbstractItemView::NoSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+  // One line a product, each column as wide as its texts up to a limit; long texts are elided.
+  view_->setWordWrap(false);
+  view_->horizontalHeader()->setMaximumSectionSize(320);
+  view_->horizontalHeader()->setStretchLastSection(true);
 
   connect(filterBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
     ReadWholeTable();
@@ -307,6 +312,7 @@ void BatchDialog::OpenTable(const QString& path) {
   pathBox_->setText(QDir::toNativeSeparators(path));
   wholeTable_ = preview.table.complete;
   model_->SetTable(std::move(preview.table));
+  view_->resizeColumnsToContents();
   ShowColumns();
   ReadTemplates();
   ShowSummary();
@@ -325,6 +331,7 @@ bool BatchDialog::ReadWholeTable() {
   wholeTable_ = true;
   notice_->setText(ShortRowsNotice(reading.table));
   model_->SetTable(std::move(reading.table));
+  view_->resizeColumnsToContents();
   ShowSummary();
   return true;
 }

@@ -11,21 +11,13 @@ import time
 from window_session import Session, click, fail, run_in_x_server, step, visible_window, wait_for, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from printed_page import page_of, run, wait_for_output, WORD, MM_PER_PT  # noqa: E402
+from printed_page import page_of, wait_for_output, words_of  # noqa: E402
 
 ROWS = 25
 
 
 def name(row):
     return "商品%02d" % row
-
-
-def words_on(pdf, page):
-    found = []
-    for match in WORD.finditer(run("pdftotext", "-f", str(page), "-l", str(page), "-bbox", pdf, "-")):
-        x0, y0, x1, y1 = (float(v) * MM_PER_PT for v in match.groups()[:4])
-        found.append((match.group(5), x0, y0, x1, y1))
-    return found
 
 
 def main():
@@ -78,10 +70,10 @@ def main():
         for row in (0, 9, 10, 24):
             tag = row % 10
             left, top = (tag % 2) * 91, (tag // 2) * 55
-            words = [w for w in words_on(output, row // 10 + 1) if w[0] == name(row)]
+            words = [w for w in words_of(output, row // 10 + 1) if w.text == name(row)]
             if len(words) != 1:
                 fail("row %d: %d words %s on page %d" % (row, len(words), name(row), row // 10 + 1))
-            _, x0, y0, x1, y1 = words[0]
+            x0, y0, x1 = words[0].x0, words[0].y0, words[0].x1
             # Field 2 stands 19.05 mm into the tag, centred across its width.
             if not (abs((x0 + x1) / 2 - (left + 45.5)) < 3 and top + 17 < y0 < top + 26):
                 fail("row %d: %s at %.1f, %.1f mm, not on tag %d at %d, %d mm" % (row, name(row), x0, y0, tag, left, top))
