@@ -20,20 +20,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?build folder}" && pwd)
 runs=${2:-10}
-ostrel_print=$build/Ostrel28/ostrel-print
-minimal=$build/bench/minimal_batch_pdf
-for tool in "$ostrel_print" "$minimal"; do
-  [ -x "$tool" ] || { echo "build $tool first" >&2; exit 1; }
-done
-
-if ! command -v glabels-3-batch >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends glabels
-fi
-
+"$here/install_glabels.sh"
 # shellcheck source=bench/private_session.sh
 source "$here/private_session.sh" "$0" "$@"
+ostrel_print=$build/Ostrel28/ostrel-print
+minimal=$build/bench/minimal_batch_pdf
+for tool in "$ostrel_print" "$minimal"; do [ -x "$tool" ] || { echo "build $tool first" >&2; exit 1; }; done
 library=$HOME/Ostrel_Data/見出し画像_Data
 mkdir -p "$library"
 convert -size 1200x123 'xc:rgb(0,160,0)' "BMP3:$library/001.bmp"
@@ -86,7 +78,7 @@ for pdf in ostrel minimal glabels; do
   pages=$(pdfinfo "$pdf.pdf" | awk '/^Pages:/ { print $2 }')
   [ "$pages" -eq 100 ] || { echo "$pdf.pdf has $pages pages, not 100" >&2; exit 1; }
 done
-words() { pdftotext "$1" - | tr -s ' \f' '\n\n' | grep -v '^$' | sort; }
+words() { pdftotext "$1" - | tr -s ' \f' '\n' | grep -v '^$' | sort; }
 cmp -s <(words ostrel.pdf) <(words minimal.pdf) ||
   { echo "ostrel-print and minimal_batch_pdf wrote different texts" >&2; exit 1; }
 [ "$(words ostrel.pdf | wc -l)" -ge 6000 ] || { echo "ostrel.pdf holds fewer than 6000 texts" >&2; exit 1; }

@@ -35,7 +35,7 @@ peak() {
   local products=$1 pages=$2 run
   for ((run = 0; run < runs; ++run)); do
     /usr/bin/time -f %M -o "$work/kb" "$ostrel_print" --table "$products.csv" \
-      --field 2={商品名} --field 6=税込{売価:税込8}円 --pdf "$work/out.pdf" \
+      --field '2={商品名}' --field '6=税込{売価:税込8}円' --pdf "$work/out.pdf" \
       "$here/../tests/support/fixtures/price_sheet.tag"
     [ "$(pdfinfo "$work/out.pdf" | awk '/^Pages:/ { print $2 }')" -eq "$pages" ] ||
       { echo "ostrel-print wrote no $pages-page PDF" >&2; exit 1; }
