@@ -18,11 +18,7 @@ for tool in "$ostrel_print" "$minimal_pdf"; do
   [ -x "$tool" ] || { echo "build $tool first" >&2; exit 1; }
 done
 
-if ! command -v glabels-3-batch >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends glabels
-fi
+"$here/install_glabels.sh"
 
 work=$(mktemp -d)
 trap '"$here/../tests/cups/cups-sandbox" stop "$work/cups" >/dev/null; rm -rf "$work"' EXIT
