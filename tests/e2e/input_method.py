@@ -32,10 +32,10 @@ import sys
 import tempfile
 import time
 
-from window_session import CAPTION, WindowPlace, close, shot, tw, xdotool
+from window_session import CAPTION, WindowPlace, close, shot, tw, visible_window, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from printed_page import read_tag_file  # noqa: E402
+from printed_page import read_tag_file, run  # noqa: E402
 
 SKIP = 77
 WATCHDOG_SECONDS = 200
@@ -563,8 +563,62 @@ def size_box(window, log):
            ("field row 1's size", sheet.styles[0].size, 24), ("the file", made, "ｆ"))
 
 
+def batch_dialog_template(window, log):
+    """In the "一括作成" dialog, a template typed through the input method: とくばい committed
+    with Enter, then やすい left composing when the clerk clicks the table. Both land in the
+    template where they were typed, once, and nowhere else; the PDF written from a one-product
+    table has them on the tag."""
+    table = os.path.join(window.machine.home, "products.csv")
+    with open(table, "w", encoding="utf-8") as file:
+        file.write("name,price\r\napple,98\r\n")
+    pdf = os.path.join(window.machine.home, "batch.pdf")
+    input_method_off()
+    click(window.twips(2880 + 360, 240 + 360))
+    dialog = wait_for("no batch dialog", lambda: visible_window("^一括作成$"))
+    xdotool("windowfocus", "--sync", dialog)
+    key("alt+o")
+    wait_for("no file dialog", lambda: visible_window("^表のファイルを開く$"))
+    time.sleep(0.3)
+    type_text(table)
+    key("Return")
+    wait_for("the file dialog stayed", lambda: not visible_window("^表のファイルを開く$"))
+    xdotool("windowfocus", "--sync", dialog)
+    log.set_mark()
+    key("alt+1")
+    log.wait_focus("Template1")
+    input_method_on()
+    type_text("tokubai")
+    log.wait_preedit("Template1", "とくばい")
+    key("Return")
+    log.wait_commit("Template1", "とくばい")
+    type_text("yasui")
+    log.wait_preedit("Template1", "やすい")
+    place = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", dialog).split())
+    click((int(place["X"]) + int(place["WIDTH"]) // 2, int(place["Y"]) + 150))  # the table's rows
+    log.wait_quiet()
+    elsewhere = [(w, c) for w, _, c in log.events() if c and w != "Template1"]
+    xdotool("windowfocus", "--sync", dialog)
+    key("alt+2")
+    log.wait_focus("Template2")
+    # The input method's mode goes with the box: off here, from whatever mode it is in.
+    input_method_off()
+    type_text("{name}")
+    key("alt+d")
+    wait_for("no PDF file dialog", lambda: visible_window("^PDFに書き出す$"))
+    time.sleep(0.3)
+    type_text(pdf)
+    key("Return")
+    wait_for("no PDF was written", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0)
+    text = run("pdftotext", pdf, "-")
+    xdotool("windowfocus", "--sync", dialog)
+    key("Escape")
+    wait_for("the dialog stayed", lambda: not visible_window("^一括作成$"))
+    verify(("words given to other boxes", elsewhere, []),
+           ("the template's text on the tag", text.count("とくばいやすい"), 1), ("the product", "apple" in text, True))
+
+
 CASES = [entry_and_conversion, pending_word_and_another_field, pending_word_and_another_tag, cancelled_composition,
-         pending_word_and_save_button, size_box]
+         pending_word_and_save_button, size_box, batch_dialog_template]
 
 
 # --------------------------------------------------------------------------- the run
