@@ -245,13 +245,15 @@ int main(int argc, char* argv[]) {
     surface = printers->SurfaceFor(printer);
   }
 
+  const QString failed = parser.isSet(pdfOption) ? QStringLiteral("writing the PDF failed: ")
+                                                  : QStringLiteral("printing failed: ");
   if (batch) {
     const BatchResult result = PrintBatch(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind)},
                                           BatchPrintJob{kind, cardPaper, options}, measure, *surface);
-    if (result.outcome != BatchOutcome::Done) return Fail(QStringLiteral("printing failed: ") + result.problem, 1);
+    if (result.outcome != BatchOutcome::Done) return Fail(failed + result.problem, 1);
     return 0;
   }
   const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);
-  if (!printed) return Fail(QStringLiteral("printing failed: ") + surface->error(), 1);
+  if (!printed) return Fail(failed + surface->error(), 1);
   return 0;
 }

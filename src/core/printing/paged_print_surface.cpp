@@ -27,7 +27,11 @@ class PdfFileSurface : public PagedPrintSurface {
       : PagedPrintSurface(std::move(writer), std::move(paperFor)), path_(std::move(path)), document_(document) {}
 
  private:
-  bool FinishDocument() override { return WriteFileAtomically(path_, document_.data()); }
+  bool FinishDocument() override {
+    if (WriteFileAtomically(path_, document_.data())) return true;
+    Fail(QStringLiteral("PDFファイルを書き込めませんでした"));
+    return false;
+  }
 
   QString path_;
   const QBuffer& document_;  // owned by the writer underneath

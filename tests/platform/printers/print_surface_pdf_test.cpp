@@ -216,7 +216,7 @@ TEST_F(PdfSurfaceTest, APdfThatCannotBeWrittenWholeIsReported) {
     }
     EXPECT_FALSE(surface->EndDocument());
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
-    EXPECT_EQ(surface->error(), QStringLiteral("印刷できませんでした"));
+    EXPECT_EQ(surface->error(), QStringLiteral("PDFファイルを書き込めませんでした"));
   }
   std::signal(SIGXFSZ, ignoreSize);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
