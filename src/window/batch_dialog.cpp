@@ -311,6 +311,7 @@ void BatchDialog::OpenTable(const QString& path) {
   tablePath_ = path;
   pathBox_->setText(QDir::toNativeSeparators(path));
   wholeTable_ = preview.table.complete;
+  wholeTableUnreadable_ = false;
   model_->SetTable(std::move(preview.table));
   view_->resizeColumnsToContents();
   ShowColumns();
@@ -321,16 +322,19 @@ void BatchDialog::OpenTable(const QString& path) {
 }
 
 bool BatchDialog::ReadWholeTable() {
-  if (tablePath_.isEmpty()) return false;
+  if (tablePath_.isEmpty() || wholeTableUnreadable_) return false;
   if (wholeTable_) return true;
   TableReading reading = ReadProductTable(tablePath_);
   if (reading.error) {
+    // Told once; the file is not read again until it is chosen again.
+    wholeTableUnreadable_ = true;
     tableProblem_->setText(reading.error->message);
+    ShowSummary();
     return false;
   }
   wholeTable_ = true;
   notice_->setText(ShortRowsNotice(reading.table));
-  model_->SetTable(std::move(reading.table));
+  model_->SetTable(std::move(reading.table), true);
   view_->resizeColumnsToContents();
   ShowSummary();
   return true;
@@ -373,8 +377,12 @@ void BatchDialog::ShowSummary() {
                          }).size();
   const int pages = BatchPageCount(rows, BatchLayoutFor(ChosenKind()));
   page_->setMaximum(std::max(1, pages));
-  summary_->setText(wholeTable_ ? QStringLiteral("%1行を選んでいます（%2ページ）。").arg(rows).arg(pages)
-                                : QStringLiteral("表を読んでいます…"));
+  if (wholeTableUnreadable_) {
+    summary_->setText(tableProblem_->text());
+  } else {
+    summary_->setText(wholeTable_ ? QStringLiteral("%1行を選んでいます（%2ページ）。").arg(rows).arg(pages)
+                                  : QStringLiteral("表を読んでいます…"));
+  }
 }
 
 void BatchDialog::Refuse(const QString& why) {

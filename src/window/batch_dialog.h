@@ -107,6 +107,7 @@ class BatchDialog : public QDialog {
   QSortFilterProxyModel* filter_ = nullptr;
   QString tablePath_;
   bool wholeTable_ = false;
+  bool wholeTableUnreadable_ = false;  // the first rows read, the whole table not
   std::optional<FieldTemplates> templates_;
 
   QLineEdit* pathBox_ = nullptr;

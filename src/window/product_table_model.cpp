@@ -2,9 +2,10 @@
 
 namespace ostrel {
 
-void ProductTableModel::SetTable(ProductTable table) {
+void ProductTableModel::SetTable(ProductTable table, bool keepTicks) {
   beginResetModel();
   table_ = std::move(table);
+  if (!keepTicks) ticks_.clear();
   ticks_.resize(table_.rowCount(), false);
   endResetModel();
 }

@@ -15,9 +15,9 @@ class ProductTableModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  // Shows another table. The ticks of the rows both tables hold stay: a preview's rows are
-  // the first rows of the whole table.
-  void SetTable(ProductTable table);
+  // Shows another table, with no row ticked; or, `keepTicks`, the whole of the table whose first
+  // rows are shown, whose ticks stay.
+  void SetTable(ProductTable table, bool keepTicks = false);
   const ProductTable& table() const { return table_; }
   // One entry a row.
   const std::vector<bool>& ticks() const { return ticks_; }

@@ -203,6 +203,37 @@ TEST_F(BatchDialogTest, BadInputIsToldWithItsPlaceAndMakesNothing) {
   EXPECT_TRUE(QDir(root_.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
 }
 
+// Ticks belong to the table they were made in; a table whose first rows read but whose whole
+// does not is told once, and every run is refused.
+TEST_F(BatchDialogTest, AnotherTableStartsAfreshAndAnUnreadableOneRefusesEveryRun) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* choose = In<QPushButton>(dialog, QStringLiteral("ChooseTable"));
+  auto* summary = In<QLabel>(dialog, QStringLiteral("Summary"));
+  ClickAndChooseFile(choose, WriteTable(QStringLiteral("a.csv"), kProducts));
+  QAbstractItemModel* rows = In<QTableView>(dialog, QStringLiteral("Table"))->model();
+  ASSERT_TRUE(rows->setData(rows->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+  In<QRadioButton>(dialog, QStringLiteral("TickedRows"))->click();
+  EXPECT_EQ(summary->text(), QStringLiteral("1行を選んでいます（1ページ）。"));
+  ClickAndChooseFile(choose, WriteTable(QStringLiteral("b.csv"), "商品名,売価\nA,1\nB,2\nC,3\nD,4\n"));
+  EXPECT_EQ(summary->text(), QStringLiteral("0行を選んでいます（0ページ）。"));
+
+  // The fault lies past the rows the dialog shows first.
+  QByteArray late = "商品名,売価\n";
+  for (int i = 0; i < 80; ++i) late += "商品" + QByteArray::number(i) + ",100\n";
+  late += "壊れた,\"100\n";
+  ClickAndChooseFile(choose, WriteTable(QStringLiteral("late.csv"), late));
+  const QString fault = QStringLiteral("82行目2列目の「\"」が閉じられていません。");
+  QTRY_COMPARE(In<QLabel>(dialog, QStringLiteral("TableProblem"))->text(), fault);
+  EXPECT_EQ(summary->text(), fault);
+  In<QLineEdit>(dialog, QStringLiteral("Filter"))->setText(QStringLiteral("商品1"));
+  EXPECT_EQ(summary->text(), fault);
+  In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+  In<QPushButton>(dialog, QStringLiteral("WritePdf"))->click();
+  EXPECT_EQ(prompter_.texts(), QStringList{fault});
+  EXPECT_TRUE(QDir(root_.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+}
+
 TEST_F(BatchDialogTest, AnOpenedPageCountsAsUnsavedAndReplacesEditsOnlyWhenTheClerkAgrees) {
   // A page of the batch, in POP A5 one product a page, opened on a sheet without edits.
   const auto openPage = [this](int page) {

@@ -4,6 +4,8 @@
 #include "printing/print_surface.h"
 #include "services/text_measure.h"
 
+#include <algorithm>
+
 namespace ostrel {
 namespace {
 
@@ -58,10 +60,13 @@ void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasu
                         : measure.TextSizeMm(cell.text(FieldKind::BottomLine), bottom).width();
   const double w6 = priceText.isEmpty() ? 0.0 : measure.TextSizeMm(priceText, price).width();
   if (w6 > 0) {
-    const double a = cell.left(FieldKind::TopLine) + w5;
     const double half = innerWidth / 2;
-    DrawPopText(priceText, price, fx * price.size * half / w6, fx * (a + (half - a) / 2),
-                fy * DesignOf(FieldKind::Price).top, surface);
+    // Condensed, the bottom line ends by the tag's middle at the latest, and the price is fitted
+    // between where it starts and the tag's right inner edge.
+    const double a = condense ? std::min(cell.left(FieldKind::TopLine) + w5, half) : cell.left(FieldKind::TopLine) + w5;
+    const double left = a + (half - a) / 2;
+    DrawPopText(priceText, price, fx * price.size * half / w6, fx * left, fy * DesignOf(FieldKind::Price).top, surface,
+                condense ? std::optional<TextSpace>(TextSpace{fx * left, fx * (innerWidth - left)}) : std::nullopt);
   }
 }
 

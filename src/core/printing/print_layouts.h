@@ -25,7 +25,8 @@ void DrawSheetPage(const TagSheet& sheet, const PrintOptions& options, PrintSurf
 bool PrintPop(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, PrintSurface& surface,
               double innerWidth = kTagInnerWidthMm);
 // `condense`: the product name, the detail lines and the bottom line are fitted into their
-// spaces, enlarged as the tag is; the price is sized to its half already.
+// spaces, enlarged as the tag is, and the price between where it starts and the tag's right
+// inner edge.
 void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, bool condense,
                  PrintSurface& surface, double innerWidth = kTagInnerWidthMm);
 

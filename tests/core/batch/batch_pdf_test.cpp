@@ -97,6 +97,22 @@ TEST_F(BatchPdfTest, CondensedLongTextsStayInsideTheirSpaces) {
   EXPECT_TRUE(found(11, 1));
 }
 
+// On an enlarged POP the price is placed after the bottom line: condensed, a long bottom line
+// keeps the price on the page too.
+TEST_F(BatchPdfTest, ACondensedPopKeepsItsPriceOnThePage) {
+  table_ = testing::TableFrom("下段,売価\n" + QByteArray("国産有機栽培の特選品").repeated(3) + ",1980\n");
+  QString problem;
+  templates_ = *ParseFieldTemplates({"", "", "", "", "{下段}", "{売価:桁区切り}"}, table_.columns, &problem);
+  BatchPrintJob job{PrintKind::PopA4, 0, {}};
+  job.options.condenseLongTexts = true;
+  ASSERT_EQ(Write(job).outcome, BatchOutcome::Done);
+  const std::vector<Word> words = WordsOf(pdf_);
+  const auto price = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "1,980"; });
+  ASSERT_NE(price, words.end()) << "the price is not whole on the page";
+  EXPECT_LE(price->right, 2.3 * kTagInnerWidthMm + 0.2);
+  for (const Word& word : words) EXPECT_LE(word.right, 210) << word.text.toStdString();
+}
+
 TEST_F(BatchPdfTest, ACancelledRunWritesNoFile) {
   EXPECT_EQ(Write(BatchPrintJob{}, [](int done, int) { return done < 2; }).outcome, BatchOutcome::Cancelled);
   EXPECT_FALSE(QFile::exists(pdf_));
