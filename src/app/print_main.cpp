@@ -29,8 +29,10 @@
 #include <QGuiApplication>
 
 #include <cmath>
-#include <numeric>
 #include <cstdio>
+#include <numeric>
+
+#include <malloc.h>
 
 #include <sys/stat.h>
 
@@ -102,6 +104,10 @@ std::optional<BatchSettings> BatchTemplates(const QString& templateFile, const Q
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Compressing each page takes a large work area and gives it back: kept in the heap, it is not
+  // returned to the system and faulted in again for the next page of a long run.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
   // A printing tool needs no display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);

@@ -3,9 +3,9 @@
 #include "document/colour.h"
 #include "text/text_file.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace ostrel {
 namespace {
@@ -20,21 +20,24 @@ QMarginsF MarginsOnPage(const QMarginsF& upright, Orientation orientation, bool 
   return {upright.bottom(), upright.left(), upright.top(), upright.right()};
 }
 
-// A PDF file: the writer fills a buffer, and the file is written once the document is ended.
+// A PDF file: the writer writes into a save file, put in place once the document is ended.
 class PdfFileSurface : public PagedPrintSurface {
  public:
-  PdfFileSurface(QString path, std::unique_ptr<QPdfWriter> writer, const QBuffer& document, PaperResolver paperFor)
-      : PagedPrintSurface(std::move(writer), std::move(paperFor)), path_(std::move(path)), document_(document) {}
+  PdfFileSurface(std::unique_ptr<QPdfWriter> writer, QSaveFile& file, PaperResolver paperFor)
+      : PagedPrintSurface(std::move(writer), std::move(paperFor)), file_(file) {}
 
  private:
-  bool FinishDocument() override {
-    if (WriteFileAtomically(path_, document_.data())) return true;
-    Fail(QStringLiteral("PDFファイルを書き込めませんでした"));
-    return false;
+  bool StartDocument() override { return Written(OpenFileReplacement(file_, QIODevice::WriteOnly)); }
+  // The save file sees a write that fails (a full disk) and keeps the old file, but not the
+  // flush of its last buffer on commit: that flush comes first, and a failed one commits nothing.
+  bool FinishDocument() override { return Written(file_.flush() && file_.commit()); }
+
+  bool Written(bool written) {
+    if (!written) Fail(QStringLiteral("PDFファイルを書き込めませんでした"));
+    return written;
   }
 
-  QString path_;
-  const QBuffer& document_;  // owned by the writer underneath
+  QSaveFile& file_;  // owned by the writer underneath
 };
 
 }  // namespace
@@ -43,13 +46,13 @@ PagedPrintSurface::PagedPrintSurface(std::unique_ptr<QPagedPaintDevice> device, 
     : device_(std::move(device)), paperFor_(std::move(paperFor)) {}
 
 std::unique_ptr<PagedPrintSurface> PagedPrintSurface::ForPdfFile(const QString& path, PaperResolver paperFor) {
-  auto* document = new QBuffer;
-  document->open(QIODevice::WriteOnly);
-  auto writer = std::make_unique<QPdfWriter>(document);
-  document->setParent(writer.get());
+  auto* file = new QSaveFile(path);
+  auto writer = std::make_unique<QPdfWriter>(file);
+  // Dropped with the writer: uncommitted, the new file goes and the old one stays.
+  file->setParent(writer.get());
   // A PDF page has no unprintable border.
   writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  return std::make_unique<PdfFileSurface>(path, std::move(writer), *document, std::move(paperFor));
+  return std::make_unique<PdfFileSurface>(std::move(writer), *file, std::move(paperFor));
 }
 
 void PagedPrintSurface::Fail(const QString& why) {
@@ -104,7 +107,7 @@ double PagedPrintSurface::ToDevice(double length) const { return length * device
 
 bool PagedPrintSurface::Begin() {
   if (painter_.isActive()) return true;
-  if (!error_.isEmpty() || aborted_) return false;
+  if (!error_.isEmpty() || aborted_ || !StartDocument()) return false;
   if (!painter_.begin(device_.get())) {
     Fail(QStringLiteral("印刷を開始できませんでした"));
     return false;
@@ -194,7 +197,7 @@ bool PagedPrintSurface::EndDocument() {
 }
 
 // The painter must end for the device to be left whole, but the document it ends is never put in
-// place: a PDF stays in memory, a printer's job in its private file.
+// place: a PDF's new file and a printer's job file are dropped.
 void PagedPrintSurface::AbortDocument() {
   aborted_ = true;
   if (painter_.isActive()) painter_.end();

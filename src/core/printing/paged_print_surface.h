@@ -38,9 +38,10 @@ class PagedPrintSurface : public PrintSurface {
  public:
   using PaperResolver = std::function<PrintPaper(PaperCode)>;
 
-  // Writes a PDF file once the document is ended, whole or not at all: the file is made in
-  // memory and put in place as the program replaces every file, so that a full disk is
-  // reported, and a folder or FIFO of that name is never written into or waited on.
+  // Writes a PDF file, whole or not at all: the pages go into a new file beside it as they are
+  // drawn, which replaces the file once the document is ended, as the program replaces every
+  // file, so that a full disk is reported, and a folder or FIFO of that name is never written
+  // into or waited on. An abandoned document leaves the old file as it was.
   static std::unique_ptr<PagedPrintSurface> ForPdfFile(const QString& path, PaperResolver paperFor);
 
   void SetPaper(PaperCode code) override;
@@ -66,6 +67,9 @@ class PagedPrintSurface : public PrintSurface {
 
  protected:
   PagedPrintSurface(std::unique_ptr<QPagedPaintDevice> device, PaperResolver paperFor);
+  // Called before the first drawing: makes the device ready, false (with the reason failed)
+  // when it cannot be.
+  virtual bool StartDocument() { return true; }
   // Called once the painter has ended the document: puts it where it goes, false when the
   // device failed it.
   virtual bool FinishDocument() = 0;

@@ -210,7 +210,8 @@ std::optional<QByteArray> ReadFileBytes(const QByteArray& nativePath, qint64 max
   return bytes;
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+bool OpenFileReplacement(QSaveFile& file, QIODevice::OpenMode mode) {
+  const QString path = file.fileName();
   // What stands under the name, a link followed: a regular file, or nothing at all.
   const QByteArray name = QFile::encodeName(path);
   struct stat status {};
@@ -224,9 +225,13 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     QFile existing(path);
     if (!existing.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
   }
+  return file.open(mode);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   // Unbuffered, so that a short write (a full disk) is seen here and the old file stays.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  if (!OpenFileReplacement(file, QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+
+class QSaveFile;
 
 namespace ostrel {
 
@@ -96,5 +99,11 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes);
 // that is not a regular file is ever replaced. False when the file could not be written; the
 // old one stays.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Opens a save file to replace the file of its name as WriteFileAtomically replaces one, for
+// content written piece by piece: the new content is put in place by commit(), and dropped when
+// the save file is dropped uncommitted. False when that file may not be replaced. Open it
+// unbuffered where a failed write must fail the commit: a failed flush does not.
+bool OpenFileReplacement(QSaveFile& file, QIODevice::OpenMode mode);
 
 }  // namespace ostrel
