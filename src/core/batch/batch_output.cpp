@@ -1,18 +1,13 @@
 #include "batch/batch_output.h"
 
 #include "document/file_panel.h"
-#include "document/tag_file.h"
 #include "printing/print_layouts.h"
 #include "services/prompter.h"
 
 #include <QFile>
 
-#include <unistd.h>
-
 namespace ostrel {
 namespace {
-
-const QString kSaveTitle = QStringLiteral("保存");
 
 // The batch laid out as the job's print kind lays products out.
 Batch LaidOutFor(const Batch& batch, PrintKind kind) {
@@ -64,8 +59,7 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
   }
   // The last name is the longest.
   if (QFile::encodeName(lastName).size() > kMaxFileNameBytes) {
-    saved.result = {BatchOutcome::Refused,
-                    QStringLiteral("ファイル名が長すぎるため保存できません。\r\n短い名前にして下さい。")};
+    saved.result = {BatchOutcome::Refused, kFileNameTooLong};
     return saved;
   }
   if (QString why = FindBatchProblem(batch); !why.isEmpty()) {
@@ -76,10 +70,7 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
   for (int page = 0; page < pages; ++page) {
     const QString name = BatchSheetName(baseName, page);
     if (!existing.contains(name)) continue;
-    const MessageAnswer answer =
-        prompter.Ask(Message{name + QStringLiteral(" は既に存在します。上書き保存しますか？"), kSaveTitle,
-                             MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes});
-    if (answer != MessageAnswer::Yes) {
+    if (prompter.Ask(ReplaceFileQuestion(name)) != MessageAnswer::Yes) {
       saved.result.outcome = BatchOutcome::Cancelled;
       return saved;
     }
@@ -92,15 +83,12 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
         if (progress && !progress(page, pages)) return false;
         const QString name = BatchSheetName(baseName, page);
         const QString path = folder + u'/' + name;
+        const auto listed = existing.find(name);
+        const QByteArray oldPath = listed == existing.end() ? QFile::encodeName(path)
+                                                            : QFile::encodeName(folder) + '/' + listed->second;
         // A failed save says why in its own message.
-        failed = !SaveSheetFile(path, sheet, library, prompter);
+        failed = !SaveSheetFileReplacing(path, oldPath, sheet, library, prompter);
         if (failed) return false;
-        // A file of that name in code page 932 is replaced by the one just saved, as the file
-        // panel replaces it.
-        if (const auto old = existing.find(name); old != existing.end()) {
-          const QByteArray oldPath = QFile::encodeName(folder) + '/' + old->second;
-          if (oldPath != QFile::encodeName(path)) ::unlink(oldPath.constData());
-        }
         ++saved.saved;
         return true;
       },

@@ -97,6 +97,18 @@ QByteArray NativePathIn(const QString& folder, const QString& name) {
   return QFile::encodeName(folder) + '/' + (listed == files.end() ? QFile::encodeName(name) : listed->second);
 }
 
+Message ReplaceFileQuestion(const QString& name) {
+  return Message{name + QStringLiteral(" は既に存在します。上書き保存しますか？"), kSaveTitle, MessageIcon::Warning,
+                 MessageButtons::YesNo, MessageAnswer::Yes};
+}
+
+bool SaveSheetFileReplacing(const QString& path, const QByteArray& oldNativePath, const TagSheet& sheet,
+                            const HeaderLibrary& library, Prompter& prompter) {
+  if (!SaveSheetFile(path, sheet, library, prompter)) return false;
+  if (oldNativePath != QFile::encodeName(path)) ::unlink(oldNativePath.constData());
+  return true;
+}
+
 QString ToFullWidth(QStringView text) {
   QString result;
   result.reserve(text.size());
@@ -188,29 +200,21 @@ void FilePanel::Save() {
   }
   // A file system takes names of at most 255 bytes; full-width letters take three each.
   if (QFile::encodeName(name).size() > kMaxFileNameBytes) {
-    prompter_.Ask(Notice(QStringLiteral("ファイル名が長すぎるため保存できません。\r\n短い名前にして下さい。"), kSaveTitle,
-                         MessageIcon::Warning));
+    prompter_.Ask(Notice(kFileNameTooLong, kSaveTitle, MessageIcon::Warning));
     focusNameBox = true;
     Notify();
     return;
   }
   if (HoldsFile(name)) {
-    const MessageAnswer answer =
-        prompter_.Ask(Message{name + QStringLiteral(" は既に存在します。上書き保存しますか？"), kSaveTitle,
-                              MessageIcon::Warning, MessageButtons::YesNo, MessageAnswer::Yes});
+    const MessageAnswer answer = prompter_.Ask(ReplaceFileQuestion(name));
     if (answer != MessageAnswer::Yes) {
       shown = false;
       Notify();
       return;
     }
   }
-  // A file named in code page 932 is saved again under its name in UTF-8, as every new file is,
-  // and then the old name goes: the list keeps one file of that name.
-  const QByteArray oldNativePath = NativePathOf(name);
   // PathOf is empty only without a data root; the save then fails and says so.
-  const bool saved = SaveSheetFile(PathOf(name), sheet_, Library(), prompter_);
-  if (saved && oldNativePath != QFile::encodeName(PathOf(name))) ::unlink(oldNativePath.constData());
-  EndAction(saved);
+  EndAction(SaveSheetFileReplacing(PathOf(name), NativePathOf(name), sheet_, Library(), prompter_));
 }
 
 void FilePanel::DeleteSheetFileByName() {

@@ -13,6 +13,7 @@ namespace ostrel {
 
 class HeaderLibrary;
 class Prompter;
+struct Message;
 class SheetEditing;
 struct TagSheet;
 
@@ -20,6 +21,17 @@ enum class FilePanelMode { Open, Save };
 
 // A file system takes names of at most 255 bytes; full-width letters take three each.
 inline constexpr qsizetype kMaxFileNameBytes = 255;
+inline const QString kFileNameTooLong =
+    QStringLiteral("ファイル名が長すぎるため保存できません。\r\n短い名前にして下さい。");
+
+// "… は既に存在します。上書き保存しますか？", asked before a save replaces a file of that name.
+Message ReplaceFileQuestion(const QString& name);
+
+// Saves the sheet as SaveSheetFile does, under a name whose file the folder may list under other
+// bytes (`oldNativePath`, a name in code page 932): saved, the sheet is in a file named in UTF-8,
+// as every new file is, and the old name goes, so that the folder keeps one file of that name.
+bool SaveSheetFileReplacing(const QString& path, const QByteArray& oldNativePath, const TagSheet& sheet,
+                            const HeaderLibrary& library, Prompter& prompter);
 
 // Every half-width character replaced by its full-width form: the blank by the ideographic
 // space, the backslash by "￥", the other printable ASCII characters by their full-width
