@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -58,6 +59,13 @@ class ConsolePrompter : public Prompter {
   }
   std::optional<ColourValue> ChooseColour(ColourValue) override { return std::nullopt; }
 };
+
+// How many of a table's issues are told on standard error before "ほかに…件".
+constexpr int kIssuesTold = 50;
+
+bool IsWholeNumber(const QString& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 std::optional<double> Number(const QString& text) {
   bool ok = false;
@@ -147,8 +155,17 @@ int main(int argc, char* argv[]) {
                                      QStringLiteral("list"));
   const QCommandLineOption condenseOption(QStringLiteral("condense"),
                                          QStringLiteral("Condense texts that would run past their space (--table)."));
+  const QCommandLineOption skipOption(QStringLiteral("skip-bad-rows"),
+                                     QStringLiteral("Leave out the rows that cannot be filled instead of printing nothing."));
+  const QCommandLineOption startOption(QStringLiteral("start"),
+                                      QStringLiteral("Start the first sheet at tag N (1 to 10, row by row; sheet layout)."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+  const QCommandLineOption copiesOption(
+      QStringLiteral("copies"), QStringLiteral("Tags for each product: a number 1 to 100, or the column that gives it."),
+      QStringLiteral("n|column"), QStringLiteral("1"));
   parser.addOptions({layoutOption, tagOption, leftOption, topOption, frameOption, backgroundOption, printerOption,
-                     pdfOption, tableOption, fieldOption, templatesOption, rowsOption, condenseOption});
+                     pdfOption, tableOption, fieldOption, templatesOption, rowsOption, condenseOption, skipOption,
+                     startOption, copiesOption});
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The tag file; with --table, the style source."));
   if (!parser.parse(QCoreApplication::arguments())) return Fail(parser.errorText(), 2);
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
@@ -162,9 +179,13 @@ int main(int argc, char* argv[]) {
   if (!kinds.contains(parser.value(layoutOption))) return Fail(QStringLiteral("unknown layout: ") + parser.value(layoutOption), 2);
   PrintKind kind = kinds.value(parser.value(layoutOption));
   const bool batch = parser.isSet(tableOption);
-  if (!batch && (parser.isSet(fieldOption) || parser.isSet(templatesOption) || parser.isSet(rowsOption) ||
-                 parser.isSet(condenseOption)))
-    return Fail(QStringLiteral("--field, --templates, --rows and --condense go with --table"), 2);
+  const bool batchOptions = parser.isSet(fieldOption) || parser.isSet(templatesOption) || parser.isSet(rowsOption) ||
+                            parser.isSet(condenseOption) || parser.isSet(skipOption) || parser.isSet(startOption) ||
+                            parser.isSet(copiesOption);
+  if (!batch && batchOptions)
+    return Fail(QStringLiteral("--field, --templates, --rows, --condense, --skip-bad-rows, --start and --copies go with "
+                               "--table"),
+                2);
   std::optional<BatchSettings> batchSettings;
   if (batch) {
     int status = 0;
@@ -173,6 +194,20 @@ int main(int argc, char* argv[]) {
     // A template file brings its layout, unless the command line names one.
     if (parser.isSet(templatesOption) && !parser.isSet(layoutOption)) kind = batchSettings->layout;
     if (parser.isSet(condenseOption)) batchSettings->condenseLongTexts = true;
+  }
+  const QString start = parser.value(startOption);
+  const int firstTag = start.toInt() - 1;
+  if (start != QString::number(firstTag + 1) || firstTag < 0 || firstTag >= kTagCount)
+    return Fail(QStringLiteral("--start takes a tag from 1 to 10: ") + start, 2);
+  if (firstTag > 0 && kind != PrintKind::Sheet) return Fail(QStringLiteral("--start goes with the sheet layout"), 2);
+  // A number of copies, or else the name of the column that gives them.
+  const QString copiesText = parser.value(copiesOption);
+  const bool copiesFromColumn = !IsWholeNumber(copiesText);
+  Copies copies;
+  if (!copiesFromColumn) {
+    copies.count = copiesText.size() <= 3 ? copiesText.toInt() : 0;
+    if (copies.count < 1 || copies.count > kMaxCopies)
+      return Fail(QStringLiteral("--copies takes 1 to %1, or a column: ").arg(kMaxCopies) + copiesText, 2);
   }
   // The range is checked on the number itself: turning 1e20 or NaN into an int is undefined.
   const auto tag = Number(parser.value(tagOption));
@@ -209,10 +244,10 @@ int main(int argc, char* argv[]) {
   TableReading reading;
   std::optional<FieldTemplates> templates;
   std::vector<int> rows;
+  std::vector<int> leftOut;  // the rows --skip-bad-rows leaves out, as the file numbers them
   if (batch) {
     reading = ReadProductTable(parser.value(tableOption));
     if (reading.error) return Fail(parser.value(tableOption) + QStringLiteral(": ") + reading.error->message, 1);
-    if (const QString notice = ShortRowsNotice(reading.table); !notice.isEmpty()) Say(notice);
     QString problem;
     templates = ParseFieldTemplates(batchSettings->templates, reading.table.columns, &problem);
     if (!templates) return Fail(problem, 1);
@@ -224,8 +259,20 @@ int main(int argc, char* argv[]) {
       rows.resize(reading.table.rowCount());
       std::iota(rows.begin(), rows.end(), 0);
     }
-    problem = FindBatchProblem(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind)});
+    if (copiesFromColumn) {
+      const qsizetype column = reading.table.columns.indexOf(copiesText);
+      if (column < 0 || reading.table.columns.count(copiesText) > 1)
+        return Fail(QStringLiteral("--copies: no one column of that name: ") + copiesText, 1);
+      copies.column = static_cast<int>(column);
+    }
+    const Batch chosen{sheet, reading.table, *templates, rows, BatchLayoutFor(kind), firstTag, copies};
+    const BatchCheck check = CheckBatchRows(chosen);
+    const QStringList issues = IssueLines(check.issues, kIssuesTold);
+    for (const QString& line : issues) Say(line);
+    problem = BatchRefusal(chosen, check, parser.isSet(skipOption));
     if (!problem.isEmpty()) return Fail(problem, 1);
+    leftOut = check.leftOut;
+    rows = check.goodRows;
     options.condenseLongTexts = batchSettings->condenseLongTexts;
   }
   // A PDF file needs nothing of the printing service; a printer needs the printing module.
@@ -254,9 +301,11 @@ int main(int argc, char* argv[]) {
   const QString failed = parser.isSet(pdfOption) ? QStringLiteral("writing the PDF failed: ")
                                                   : QStringLiteral("printing failed: ");
   if (batch) {
-    const BatchResult result = PrintBatch(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind)},
-                                          BatchPrintJob{kind, cardPaper, options}, measure, *surface);
+    const BatchResult result =
+        PrintBatch(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind), firstTag, copies},
+                   BatchPrintJob{kind, cardPaper, options}, measure, *surface);
     if (result.outcome != BatchOutcome::Done) return Fail(failed + result.problem, 1);
+    if (!leftOut.empty()) Say(LeftOutRowsText(leftOut));
     return 0;
   }
   const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);

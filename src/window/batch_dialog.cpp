@@ -6,7 +6,9 @@
 #include "printing/pdf_paper.h"
 #include "printing/printer_selection.h"
 #include "printing/printer_service.h"
+#include "price_insertion.h"
 #include "product_table_model.h"
+#include "row_issue_list.h"
 #include "services/prompter.h"
 
 #include <QButtonGroup>
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,40 +41,57 @@ const QString kTitle = QStringLiteral("一括作成");
 // Enough rows to fill the view when the dialog opens; the rest come with the whole table.
 constexpr int kPreviewRows = 50;
 
-QString FieldName(int field) { return QStringLiteral("値札の%1行目").arg(field + 1); }
 // The same with its number as the key that, with Alt, goes to the field's template.
 QString FieldCaption(int field) { return QStringLiteral("値札の&%1行目").arg(field + 1); }
 
-// Qt's own file dialog, in Japanese as the rest of the window, whatever the desktop offers.
+// Qt's own file dialog, in Japanese as the rest of the window, whatever the desktop offers; it
+// opens in the folder of `offered`, with that file chosen when it is there.
 QString ChooseFile(QWidget* parent, const QString& title, const QString& filter, QFileDialog::AcceptMode mode,
-                   const QString& suffix = {}) {
-  QFileDialog dialog(parent, title, QDir::homePath(), filter);
+                   const QString& suffix = {}, const QString& offered = {}) {
+  const QFileInfo offeredFile(offered);
+  const bool offers = !offered.isEmpty() && offeredFile.dir().exists();
+  QFileDialog dialog(parent, title, offers ? offeredFile.absolutePath() : QDir::homePath(), filter);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(suffix);
   dialog.setObjectName(QStringLiteral("BatchFileDialog"));
+  if (offers && offeredFile.isFile()) dialog.selectFile(offeredFile.fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }
 
 // A progress window for a run, shown once the run takes a while; its cancel button cancels it.
-BatchProgress Feed(QProgressDialog& progress) {
-  return [&progress](int done, int total) {
-    progress.setMaximum(total);
-    progress.setValue(done);
-    return !progress.wasCanceled();
-  };
-}
+// It is made at the run's first page, not before: a question the run asks first (whether to
+// replace files) must have no window over it.
+class RunProgress {
+ public:
+  RunProgress(QWidget* parent, QString label) : parent_(parent), label_(std::move(label)) {}
 
-void SetUpProgress(QProgressDialog& progress, const QString& label) {
-  progress.setWindowTitle(kTitle);
-  progress.setLabelText(label);
-  progress.setCancelButtonText(QStringLiteral("中止"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
-  progress.setAutoReset(false);
-}
+  BatchProgress Feed() {
+    return [this](int done, int total) {
+      if (!dialog_) Start();
+      dialog_->setMaximum(total);
+      dialog_->setValue(done);
+      return !dialog_->wasCanceled();
+    };
+  }
+
+ private:
+  void Start() {
+    dialog_ = std::make_unique<QProgressDialog>(parent_);
+    dialog_->setWindowTitle(kTitle);
+    dialog_->setLabelText(label_);
+    dialog_->setCancelButtonText(QStringLiteral("中止"));
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(500);
+    dialog_->setAutoReset(false);
+  }
+
+  QWidget* parent_;
+  QString label_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
 
 QLabel* ProblemLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -83,7 +103,8 @@ QLabel* ProblemLabel(QWidget* parent) {
 }  // namespace
 
 struct BatchDialog::Prepared {
-  std::vector<int> rows;
+  std::vector<int> rows;     // those that fill
+  std::vector<int> leftOut;  // the file rows of those left out because they do not
   PrintKind kind = PrintKind::Sheet;
 };
 
@@ -95,7 +116,7 @@ BatchDialog::BatchDialog(BatchDialogContext context, QWidget* parent)
   new QVBoxLayout(this);
   BuildTableArea();
   BuildTemplates();
-  BuildPriceInsertion();
+  BuildPlacement();
   BuildOutputs();
   if (const auto settings = ReadBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder))) {
     ShowSettings(*settings);
@@ -118,8 +139,6 @@ void BatchDialog::BuildTableArea() {
 
   tableProblem_ = ProblemLabel(this);
   tableProblem_->setObjectName(QStringLiteral("TableProblem"));
-  notice_ = new QLabel(this);
-  notice_->setWordWrap(true);
 
   auto* rowsRow = new QHBoxLayout;
   rowsRow->addWidget(new QLabel(QStringLiteral("絞り込み："), this));
@@ -136,6 +155,20 @@ void BatchDialog::BuildTableArea() {
     rowsRow->addWidget(button);
   }
   rowChoice_->button(0)->setChecked(true);
+  const auto tickButton = [this, rowsRow](const QString& text, const QString& name, const QString& tip, bool ticked) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, ticked] {
+      model_->SetTicks(ticked, [this](int row) { return filter_->mapFromSource(model_->index(row, 0)).isValid(); });
+    });
+    rowsRow->addWidget(button);
+  };
+  tickButton(QStringLiteral("すべてチェック"), QStringLiteral("TickAll"),
+             QStringLiteral("表示している行すべてにチェックを付けます"), true);
+  tickButton(QStringLiteral("チェックを外す"), QStringLiteral("UntickAll"),
+             QStringLiteral("表示している行すべてのチェックを外します"), false);
 
   model_ = new ProductTableModel(this);
   filter_ = new QSortFilterProxyModel(this);
@@ -165,13 +198,12 @@ void BatchDialog::BuildTableArea() {
   auto* box = qobject_cast<QVBoxLayout*>(this->layout());
   box->addLayout(fileRow);
   box->addWidget(tableProblem_);
-  box->addWidget(notice_);
   box->addLayout(rowsRow);
   box->addWidget(view_, 1);
 }
 
 void BatchDialog::BuildTemplates() {
-  auto* group = new QGroupBox(QStringLiteral("型（空の行はシートの文字のまま）"), this);
+  auto* group = new QGroupBox(QStringLiteral("型（空の行は空欄になります）"), this);
   auto* form = new QFormLayout(group);
   for (int field = 0; field < 6; ++field) {
     auto* row = new QHBoxLayout;
@@ -196,44 +228,40 @@ void BatchDialog::BuildTemplates() {
   layout()->addWidget(group);
 }
 
-void BatchDialog::BuildPriceInsertion() {
-  auto* group = new QGroupBox(QStringLiteral("金額の挿入"), this);
-  auto* row = new QHBoxLayout(group);
-  priceColumn_ = new QComboBox(group);
-  priceColumn_->setObjectName(QStringLiteral("PriceColumn"));
-  taxRate_ = new QComboBox(group);
-  taxRate_->setObjectName(QStringLiteral("TaxRate"));
-  taxRate_->addItem(QStringLiteral("税なし"), 0);
-  taxRate_->addItem(QStringLiteral("税込 8%"), 8);
-  taxRate_->addItem(QStringLiteral("税込 10%"), 10);
-  rounding_ = new QComboBox(group);
-  rounding_->setObjectName(QStringLiteral("Rounding"));
-  rounding_->addItem(QStringLiteral("切捨て"), static_cast<int>(Rounding::Down));
-  rounding_->addItem(QStringLiteral("四捨五入"), static_cast<int>(Rounding::HalfUp));
-  rounding_->addItem(QStringLiteral("切上げ"), static_cast<int>(Rounding::Up));
-  rounding_->setEnabled(false);  // a rounding goes with a tax rate
-  connect(taxRate_, &QComboBox::currentIndexChanged, this,
-          [this](int index) { rounding_->setEnabled(taxRate_->itemData(index).toInt() != 0); });
-  separators_ = new QCheckBox(QStringLiteral("桁区切り"), group);
-  separators_->setObjectName(QStringLiteral("Separators"));
-  priceField_ = new QComboBox(group);
-  priceField_->setObjectName(QStringLiteral("PriceField"));
-  for (int field = 0; field < 6; ++field) priceField_->addItem(FieldName(field) + QStringLiteral("へ"));
-  priceField_->setCurrentIndex(5);  // the price field
-  auto* insert = new QPushButton(QStringLiteral("挿入"), group);
-  insert->setObjectName(QStringLiteral("InsertPrice"));
-  connect(insert, &QPushButton::clicked, this, [this] {
-    if (priceColumn_->currentIndex() < 0) return;
-    const PriceFormat format{taxRate_->currentData().toInt(), static_cast<Rounding>(rounding_->currentData().toInt()),
-                             separators_->isChecked()};
-    InsertIntoTemplate(priceField_->currentIndex(), ColumnReference(priceColumn_->currentText(), format));
+// The price inserter, and where the products go: the first tag of the first sheet and the
+// number of tags of each product.
+void BatchDialog::BuildPlacement() {
+  priceInsertion_ = new PriceInsertion(this);
+  connect(priceInsertion_, &PriceInsertion::Insert, this, &BatchDialog::InsertIntoTemplate);
+  layout()->addWidget(priceInsertion_);
+
+  auto* row = new QHBoxLayout;
+  auto* startCaption = new QLabel(QStringLiteral("開始位置(&S)："), this);
+  start_ = new QSpinBox(this);
+  start_->setObjectName(QStringLiteral("Start"));
+  start_->setRange(1, kTagCount);
+  start_->setToolTip(QStringLiteral("1枚目のシートで最初に印刷する値札（左上から右へ1〜10）。使いかけのシートに"));
+  startCaption->setBuddy(start_);
+  auto* copiesCaption = new QLabel(QStringLiteral("枚数(&N)："), this);
+  copies_ = new QSpinBox(this);
+  copies_->setObjectName(QStringLiteral("Copies"));
+  copies_->setRange(1, kMaxCopies);
+  copies_->setSuffix(QStringLiteral("枚ずつ"));
+  copiesCaption->setBuddy(copies_);
+  copiesColumn_ = new QComboBox(this);
+  copiesColumn_->setObjectName(QStringLiteral("CopiesColumn"));
+  copiesColumn_->setToolTip(QStringLiteral("商品ごとの枚数を表の列から取ります（空欄は1枚）"));
+  connect(copiesColumn_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    copies_->setEnabled(index <= 0);
+    ShowSummary();
   });
-  for (QWidget* widget : std::initializer_list<QWidget*>{priceColumn_, taxRate_, rounding_, separators_, priceField_,
-                                                         insert}) {
+  connect(start_, &QSpinBox::valueChanged, this, [this] { ShowSummary(); });
+  connect(copies_, &QSpinBox::valueChanged, this, [this] { ShowSummary(); });
+  for (QWidget* widget : std::initializer_list<QWidget*>{startCaption, start_, copiesCaption, copies_, copiesColumn_}) {
     row->addWidget(widget);
   }
   row->addStretch(1);
-  layout()->addWidget(group);
+  qobject_cast<QVBoxLayout*>(layout())->addLayout(row);
 }
 
 void BatchDialog::BuildOutputs() {
@@ -248,14 +276,31 @@ void BatchDialog::BuildOutputs() {
     makeRow->addWidget(button);
   }
   layout_->button(0)->setChecked(true);
-  connect(layout_, &QButtonGroup::idClicked, this, [this] { ShowSummary(); });
+  connect(layout_, &QButtonGroup::idClicked, this, [this] {
+    start_->setEnabled(ChosenKind() == PrintKind::Sheet);
+    ShowSummary();
+  });
   condense_ = new QCheckBox(QStringLiteral("長い文字は縮めて収める"), this);
   condense_->setObjectName(QStringLiteral("Condense"));
   makeRow->addStretch(1);
   makeRow->addWidget(condense_);
 
+  issues_ = new RowIssueList(this);
+  skipBadRows_ = new QCheckBox(QStringLiteral("問題のある行を除いて印刷(&K)"), this);
+  skipBadRows_->setObjectName(QStringLiteral("SkipBadRows"));
+  skipBadRows_->setToolTip(QStringLiteral("値札にできない行を除いて、残りの行を印刷・保存します"));
+  auto* checkRow = new QHBoxLayout;
+  auto* check = new QPushButton(QStringLiteral("行を調べる(&C)"), this);
+  check->setObjectName(QStringLiteral("CheckRows"));
+  check->setAutoDefault(false);
+  connect(check, &QPushButton::clicked, this, &BatchDialog::CheckRows);
+  checkRow->addWidget(check);
+  checkRow->addWidget(skipBadRows_);
+  checkRow->addStretch(1);
+
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("Summary"));
+  summary_->setWordWrap(true);
 
   auto* outputRow = new QHBoxLayout;
   const auto button = [this, outputRow](const QString& text, const QString& name, void (BatchDialog::*run)()) {
@@ -289,6 +334,8 @@ void BatchDialog::BuildOutputs() {
 
   auto* box = qobject_cast<QVBoxLayout*>(layout());
   box->addLayout(makeRow);
+  box->addWidget(issues_);
+  box->addLayout(checkRow);
   box->addWidget(summary_);
   box->addLayout(outputRow);
 }
@@ -296,7 +343,7 @@ void BatchDialog::BuildOutputs() {
 void BatchDialog::ChooseTable() {
   const QString path = ChooseFile(this, QStringLiteral("表のファイルを開く"),
                                   QStringLiteral("CSV・タブ区切り (*.csv *.tsv *.txt);;すべてのファイル (*)"),
-                                  QFileDialog::AcceptOpen);
+                                  QFileDialog::AcceptOpen, {}, tablePath_.isEmpty() ? rememberedTable_ : tablePath_);
   if (!path.isEmpty()) OpenTable(path);
 }
 
@@ -307,8 +354,9 @@ void BatchDialog::OpenTable(const QString& path) {
     return;
   }
   tableProblem_->clear();
-  notice_->clear();
+  issues_->Clear();
   tablePath_ = path;
+  rememberedTable_ = path;
   pathBox_->setText(QDir::toNativeSeparators(path));
   wholeTable_ = preview.table.complete;
   wholeTableUnreadable_ = false;
@@ -333,7 +381,6 @@ bool BatchDialog::ReadWholeTable() {
     return false;
   }
   wholeTable_ = true;
-  notice_->setText(ShortRowsNotice(reading.table));
   model_->SetTable(std::move(reading.table), true);
   view_->resizeColumnsToContents();
   ShowSummary();
@@ -341,7 +388,8 @@ bool BatchDialog::ReadWholeTable() {
 }
 
 void BatchDialog::ShowColumns() {
-  const QStringList columns = ReferableColumns(model_->table().columns);
+  const QStringList& tableColumns = model_->table().columns;
+  const QStringList columns = ReferableColumns(tableColumns);
   for (int field = 0; field < 6; ++field) {
     QMenu* menu = columnMenus_[field];
     menu->clear();
@@ -349,8 +397,10 @@ void BatchDialog::ShowColumns() {
       menu->addAction(column, this, [this, field, column] { InsertIntoTemplate(field, ColumnReference(column)); });
     }
   }
-  priceColumn_->clear();
-  priceColumn_->addItems(columns);
+  priceInsertion_->SetColumns(columns, tableColumns);
+  copiesColumn_->clear();
+  copiesColumn_->addItem(QStringLiteral("（列から取らない）"));
+  copiesColumn_->addItems(columns);
 }
 
 void BatchDialog::InsertIntoTemplate(int field, const QString& text) {
@@ -372,10 +422,9 @@ void BatchDialog::ShowSummary() {
     page_->setMaximum(1);
     return;
   }
-  const qsizetype rows = ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), [this](int row) {
-                           return filter_->mapFromSource(model_->index(row, 0)).isValid();
-                         }).size();
-  const int pages = BatchPageCount(rows, BatchLayoutFor(ChosenKind()));
+  const std::vector<int> chosen = ChosenTableRows();
+  const qsizetype rows = chosen.size();
+  const int pages = BatchPageCount(BatchOf(chosen, ChosenKind()));
   page_->setMaximum(std::max(1, pages));
   if (wholeTableUnreadable_) {
     summary_->setText(tableProblem_->text());
@@ -395,6 +444,7 @@ BatchSettings BatchDialog::CurrentSettings() const {
   for (int field = 0; field < 6; ++field) settings.templates[field] = templateBoxes_[field]->text();
   settings.condenseLongTexts = condense_->isChecked();
   settings.layout = ChosenKind();
+  settings.tablePath = rememberedTable_;
   return settings;
 }
 
@@ -402,9 +452,27 @@ void BatchDialog::ShowSettings(const BatchSettings& settings) {
   for (int field = 0; field < 6; ++field) templateBoxes_[field]->setText(settings.templates[field]);
   condense_->setChecked(settings.condenseLongTexts);
   layout_->button(static_cast<int>(settings.layout))->setChecked(true);
+  start_->setEnabled(settings.layout == PrintKind::Sheet);
+  rememberedTable_ = settings.tablePath;
 }
 
 PrintKind BatchDialog::ChosenKind() const { return static_cast<PrintKind>(layout_->checkedId()); }
+
+std::vector<int> BatchDialog::ChosenTableRows() const {
+  return ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), [this](int row) {
+    return filter_->mapFromSource(model_->index(row, 0)).isValid();
+  });
+}
+
+Batch BatchDialog::BatchOf(std::span<const int> rows, PrintKind kind) const {
+  static const FieldTemplates kNoTemplates;
+  Copies copies;
+  copies.count = copies_->value();
+  if (copiesColumn_->currentIndex() > 0)
+    copies.column = static_cast<int>(model_->table().columns.indexOf(copiesColumn_->currentText()));
+  return Batch{context_.sheet, model_->table(), templates_ ? *templates_ : kNoTemplates, rows, BatchLayoutFor(kind),
+               start_->value() - 1, copies};
+}
 
 std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
   if (tablePath_.isEmpty()) {
@@ -423,15 +491,29 @@ std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
   WriteBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder), CurrentSettings());
   Prepared prepared;
   prepared.kind = ChosenKind();
-  prepared.rows = ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), [this](int row) {
-    return filter_->mapFromSource(model_->index(row, 0)).isValid();
-  });
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared.rows, BatchLayoutFor(prepared.kind)};
-  if (const QString problem = FindBatchProblem(batch); !problem.isEmpty()) {
+  const std::vector<int> chosen = ChosenTableRows();
+  const Batch batch = BatchOf(chosen, prepared.kind);
+  BatchCheck check = CheckBatchRows(batch);
+  issues_->Show(check.issues);
+  if (const QString problem = BatchRefusal(batch, check, skipBadRows_->isChecked()); !problem.isEmpty()) {
     Refuse(problem);
     return std::nullopt;
   }
+  prepared.rows = std::move(check.goodRows);
+  prepared.leftOut = std::move(check.leftOut);
   return prepared;
+}
+
+void BatchDialog::CheckRows() {
+  if (const auto prepared = Prepare()) {
+    summary_->setText(prepared->leftOut.empty() ? QStringLiteral("%1行とも値札にできます。").arg(prepared->rows.size())
+                                                : QStringLiteral("%1行を値札にできます。").arg(prepared->rows.size()) +
+                                                      LeftOutRowsText(prepared->leftOut));
+  }
+}
+
+void BatchDialog::ShowOutcome(const Prepared& prepared, const QString& made) {
+  summary_->setText(made + LeftOutRowsText(prepared.leftOut));
 }
 
 void BatchDialog::Print() {
@@ -459,15 +541,14 @@ void BatchDialog::Print() {
 
 void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface,
                                const RunTexts& texts) {
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared.rows, BatchLayoutFor(prepared.kind)};
+  const Batch batch = BatchOf(prepared.rows, prepared.kind);
   const BatchPrintJob job = WindowBatchJob(prepared.kind, context_.leftMarginText, context_.topMarginText,
                                            context_.frames, context_.background, cardPaper, condense_->isChecked());
-  QProgressDialog progress(this);
-  SetUpProgress(progress, texts.running);
-  const BatchResult result = PrintBatch(batch, job, context_.measure, surface, Feed(progress));
+  RunProgress progress(this, texts.running);
+  const BatchResult result = PrintBatch(batch, job, context_.measure, surface, progress.Feed());
   switch (result.outcome) {
     case BatchOutcome::Done:
-      summary_->setText(texts.done.arg(BatchPageCount(prepared.rows.size(), batch.layout)));
+      ShowOutcome(prepared, texts.done.arg(BatchPageCount(batch)));
       break;
     case BatchOutcome::Cancelled:
       summary_->setText(texts.cancelled);
@@ -493,23 +574,24 @@ void BatchDialog::WritePdf() {
 void BatchDialog::SaveSheets() {
   const auto prepared = Prepare();
   if (!prepared) return;
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
-  QProgressDialog progress(this);
-  SetUpProgress(progress, QStringLiteral("値札ファイルを保存しています…"));
+  const Batch batch = BatchOf(prepared->rows, prepared->kind);
+  RunProgress progress(this, QStringLiteral("値札ファイルを保存しています…"));
   const SavedSheets saved = SaveBatchSheets(batch, context_.measure, context_.dataRoot, baseName_->text(),
-                                            context_.library, context_.prompter, Feed(progress));
+                                            context_.library, context_.prompter, progress.Feed());
   if (saved.result.outcome == BatchOutcome::Refused && !saved.result.problem.isEmpty()) {
     Refuse(saved.result.problem);
   }
-  if (saved.result.outcome != BatchOutcome::Refused || saved.saved > 0) {
-    summary_->setText(QStringLiteral("%1枚のシートを保存しました。").arg(saved.saved));
+  if (saved.result.outcome == BatchOutcome::Cancelled && saved.saved == 0) {
+    summary_->setText(QStringLiteral("中止しました。値札ファイルは保存していません。"));
+  } else if (saved.result.outcome != BatchOutcome::Refused || saved.saved > 0) {
+    ShowOutcome(*prepared, QStringLiteral("%1枚のシートを保存しました。").arg(saved.saved));
   }
 }
 
 void BatchDialog::LoadSheet() {
   const auto prepared = Prepare();
   if (!prepared) return;
-  const Batch batch{context_.sheet, model_->table(), *templates_, prepared->rows, BatchLayoutFor(prepared->kind)};
+  const Batch batch = BatchOf(prepared->rows, prepared->kind);
   QString problem;
   const std::optional<TagSheet> sheet = BatchSheet(batch, context_.measure, page_->value() - 1, &problem);
   if (!sheet) {

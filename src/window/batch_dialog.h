@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/batch_choices.h"
+#include "batch/batch_fill.h"
 #include "batch/batch_settings_file.h"
 #include "batch/field_template.h"
 #include "printing/print_settings.h"
@@ -11,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -27,9 +30,11 @@ class QToolButton;
 namespace ostrel {
 
 class HeaderLibrary;
+class PriceInsertion;
 class PrintSurface;
 class PrinterService;
 class ProductTableModel;
+class RowIssueList;
 class Prompter;
 class TextMeasure;
 struct PrinterSelection;
@@ -73,7 +78,7 @@ class BatchDialog : public QDialog {
 
   void BuildTableArea();
   void BuildTemplates();
-  void BuildPriceInsertion();
+  void BuildPlacement();
   void BuildOutputs();
 
   void ChooseTable();
@@ -87,6 +92,11 @@ class BatchDialog : public QDialog {
   BatchSettings CurrentSettings() const;
   void ShowSettings(const BatchSettings& settings);
   PrintKind ChosenKind() const;
+  std::vector<int> ChosenTableRows() const;
+  // The batch of the chosen rows as the dialog stands (the templates read).
+  Batch BatchOf(std::span<const int> rows, PrintKind kind) const;
+  // The rows that do not fill, all at once, after "行を調べる".
+  void CheckRows();
 
   // The batch as the dialog stands, after the settings are remembered; nothing, with the reason
   // shown, when it cannot be made.
@@ -97,6 +107,8 @@ class BatchDialog : public QDialog {
     QString running, done, cancelled, refused;
   };
   void RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface, const RunTexts& texts);
+  // What the summary says after a run: what was made, and the rows left out.
+  void ShowOutcome(const Prepared& prepared, const QString& made);
   void Print();
   void WritePdf();
   void SaveSheets();
@@ -106,26 +118,27 @@ class BatchDialog : public QDialog {
   ProductTableModel* model_ = nullptr;
   QSortFilterProxyModel* filter_ = nullptr;
   QString tablePath_;
+  QString rememberedTable_;  // the table of the last run, offered by the file chooser
   bool wholeTable_ = false;
   bool wholeTableUnreadable_ = false;  // the first rows read, the whole table not
   std::optional<FieldTemplates> templates_;
 
   QLineEdit* pathBox_ = nullptr;
   QLabel* tableProblem_ = nullptr;
-  QLabel* notice_ = nullptr;
   QLabel* templateProblem_ = nullptr;
   QLineEdit* filterBox_ = nullptr;
   QButtonGroup* rowChoice_ = nullptr;
   QTableView* view_ = nullptr;
   std::array<QLineEdit*, 6> templateBoxes_{};
   std::array<QMenu*, 6> columnMenus_{};
-  QComboBox* priceColumn_ = nullptr;
-  QComboBox* taxRate_ = nullptr;
-  QComboBox* rounding_ = nullptr;
-  QCheckBox* separators_ = nullptr;
-  QComboBox* priceField_ = nullptr;
+  PriceInsertion* priceInsertion_ = nullptr;
   QButtonGroup* layout_ = nullptr;
   QCheckBox* condense_ = nullptr;
+  QSpinBox* start_ = nullptr;
+  QSpinBox* copies_ = nullptr;
+  QComboBox* copiesColumn_ = nullptr;
+  RowIssueList* issues_ = nullptr;
+  QCheckBox* skipBadRows_ = nullptr;
   QLabel* summary_ = nullptr;
   QLineEdit* baseName_ = nullptr;
   QSpinBox* page_ = nullptr;

@@ -30,6 +30,14 @@ bool ProductTableModel::setData(const QModelIndex& index, const QVariant& value,
   return true;
 }
 
+void ProductTableModel::SetTicks(bool ticked, const std::function<bool(int row)>& chosen) {
+  if (ticks_.empty()) return;
+  for (int row = 0; row < static_cast<int>(ticks_.size()); ++row) {
+    if (chosen(row)) ticks_[row] = ticked;
+  }
+  emit dataChanged(index(0, 0), index(static_cast<int>(ticks_.size()) - 1, 0), {Qt::CheckStateRole});
+}
+
 Qt::ItemFlags ProductTableModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractTableModel::flags(index);
   if (index.isValid() && index.column() == 0) flags |= Qt::ItemIsUserCheckable;

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
 namespace ostrel {
@@ -21,6 +22,8 @@ class ProductTableModel : public QAbstractTableModel {
   const ProductTable& table() const { return table_; }
   // One entry a row.
   const std::vector<bool>& ticks() const { return ticks_; }
+  // Ticks or unticks the rows for which `chosen` holds, in one change.
+  void SetTicks(bool ticked, const std::function<bool(int row)>& chosen);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

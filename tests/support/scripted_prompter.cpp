@@ -4,6 +4,7 @@ namespace ostrel::testing {
 
 MessageAnswer ScriptedPrompter::Ask(const Message& message) {
   asked.push_back(message);
+  if (whileAsking) whileAsking(message);
   if (answers.empty()) return message.defaultButton;
   const MessageAnswer answer = answers.front();
   answers.pop_front();

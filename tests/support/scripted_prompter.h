@@ -3,6 +3,7 @@
 #include "services/prompter.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace ostrel::testing {
@@ -15,6 +16,9 @@ class ScriptedPrompter : public Prompter {
   std::optional<ColourValue> ChooseColour(ColourValue initial) override;
 
   std::deque<MessageAnswer> answers;
+  // Runs while a message waits for its answer, as the clerk reads it (a real message box runs
+  // the event loop meanwhile).
+  std::function<void(const Message&)> whileAsking;
   std::deque<std::optional<ColourValue>> colours;
   std::vector<Message> asked;
   std::vector<ColourValue> colourRequests;

@@ -8,7 +8,9 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace ostrel::testing {
 namespace {
@@ -195,12 +198,19 @@ TEST_F(BatchDialogTest, BadInputIsToldWithItsPlaceAndMakesNothing) {
   EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("TemplateProblem"))->text(),
             QStringLiteral("値札の6行目：列「値段」は表にありません。"));
 
-  // A cell that holds no price, asked for as one: refused before any file is asked for.
+  // A cell that holds no price, asked for as one: refused before any file is asked for, the
+  // row listed.
   priceTemplate->setText(QStringLiteral("{売価:桁区切り}円"));
   In<QPushButton>(dialog, QStringLiteral("WritePdf"))->click();
   ASSERT_EQ(prompter_.asked.size(), 1u);
-  EXPECT_EQ(prompter_.asked[0].text, QStringLiteral("3行目「売価」の「時価」は金額として読めません。"));
+  EXPECT_EQ(prompter_.asked[0].text,
+            QStringLiteral("問題のある行が1行あります（一覧を見てください）。表を直すか、問題のある行を除いて印刷してください。"));
   EXPECT_TRUE(QDir(root_.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+  auto* issues = In<QTreeWidget>(dialog, QStringLiteral("RowIssueList"));
+  ASSERT_EQ(issues->topLevelItemCount(), 1);
+  EXPECT_EQ(issues->topLevelItem(0)->text(0), QStringLiteral("3"));
+  EXPECT_EQ(issues->topLevelItem(0)->text(2), QStringLiteral("時価"));
+  EXPECT_EQ(issues->topLevelItem(0)->text(3), QStringLiteral("金額として読めません。"));
 }
 
 // Ticks belong to the table they were made in; a table whose first rows read but whose whole
@@ -232,6 +242,126 @@ TEST_F(BatchDialogTest, AnotherTableStartsAfreshAndAnUnreadableOneRefusesEveryRu
   In<QPushButton>(dialog, QStringLiteral("WritePdf"))->click();
   EXPECT_EQ(prompter_.texts(), QStringList{fault});
   EXPECT_TRUE(QDir(root_.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+}
+
+// A real table: rates by row, a mark on reduced-rate rows, bad and doubtful rows all listed at
+// once, and printed without the bad ones when the clerk says so.
+TEST_F(BatchDialogTest, BadRowsAreListedAtOnceAndCanBeLeftOut) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                     WriteTable(QStringLiteral("rates.csv"),
+                                "商品名,売価,税率\n牛乳,980,8\n洗剤,980,10\nマグロ,時価,8\n茶,100,\n米,0,軽減\n"));
+  PickColumn(dialog, 2, QStringLiteral("商品名"));
+  auto* rateColumn = In<QComboBox>(dialog, QStringLiteral("RateColumn"));
+  EXPECT_EQ(rateColumn->currentText(), QStringLiteral("税率"));  // found by its name
+  auto* priceColumn = In<QComboBox>(dialog, QStringLiteral("PriceColumn"));
+  priceColumn->setCurrentIndex(priceColumn->findText(QStringLiteral("売価")));
+  auto* taxRate = In<QComboBox>(dialog, QStringLiteral("TaxRate"));
+  taxRate->setCurrentIndex(taxRate->count() - 1);  // the rate from the column
+  In<QCheckBox>(dialog, QStringLiteral("Separators"))->setChecked(true);
+  In<QComboBox>(dialog, QStringLiteral("PriceForm"))->setCurrentIndex(2);  // 1,078円(本体980円)
+  In<QPushButton>(dialog, QStringLiteral("InsertPrice"))->click();
+  In<QPushButton>(dialog, QStringLiteral("InsertMark"))->click();
+  EXPECT_EQ(In<QLineEdit>(dialog, QStringLiteral("Template6"))->text(),
+            QStringLiteral("{売価:税込=税率,切捨て,桁区切り}円(本体{売価:本体,桁区切り}円)"));
+  EXPECT_EQ(In<QLineEdit>(dialog, QStringLiteral("Template5"))->text(), QStringLiteral("{税率:軽減=※}"));
+
+  In<QPushButton>(dialog, QStringLiteral("CheckRows"))->click();
+  auto* issues = In<QTreeWidget>(dialog, QStringLiteral("RowIssueList"));
+  ASSERT_EQ(issues->topLevelItemCount(), 3);
+  EXPECT_EQ(issues->topLevelItem(0)->text(0), QStringLiteral("4"));
+  EXPECT_EQ(issues->topLevelItem(1)->text(0), QStringLiteral("5"));
+  EXPECT_EQ(issues->topLevelItem(1)->text(3), QStringLiteral("税率がありません。"));
+  EXPECT_EQ(issues->topLevelItem(2)->text(3), QStringLiteral("注意：金額が0円です。"));
+
+  const QString pdf = root_.filePath(QStringLiteral("rates.pdf"));
+  In<QCheckBox>(dialog, QStringLiteral("SkipBadRows"))->setChecked(true);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("WritePdf")), pdf);
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("1,058円(本体980円)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1,078円(本体980円)"))) << text.toStdString();
+  EXPECT_EQ(text.count(u'※'), 2) << text.toStdString();  // 牛乳 and 米
+  EXPECT_FALSE(text.contains(QStringLiteral("マグロ"))) << text.toStdString();
+  EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("Summary"))->text(),
+            QStringLiteral("1ページのPDFを書きました。問題のある2行（4、5行目）を除きました。"));
+}
+
+// Start position, copies, and the tick buttons, which act on the rows shown.
+TEST_F(BatchDialogTest, StartPositionCopiesAndTickButtonsShapeTheRun) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                     WriteTable(QStringLiteral("copies.csv"), "商品名,枚数\nA,2\nB,\nC,3\nD,1\n"));
+  auto* summary = In<QLabel>(dialog, QStringLiteral("Summary"));
+  In<QRadioButton>(dialog, QStringLiteral("TickedRows"))->click();
+  In<QLineEdit>(dialog, QStringLiteral("Filter"))->setText(QStringLiteral("C"));
+  In<QPushButton>(dialog, QStringLiteral("TickAll"))->click();
+  In<QLineEdit>(dialog, QStringLiteral("Filter"))->clear();
+  EXPECT_EQ(summary->text(), QStringLiteral("1行を選んでいます（1ページ）。"));
+  In<QPushButton>(dialog, QStringLiteral("TickAll"))->click();
+  EXPECT_EQ(summary->text(), QStringLiteral("4行を選んでいます（1ページ）。"));
+
+  // 2 + 1 + 3 + 1 tags from the column, after 4 empty ones: 11 tags on two pages.
+  In<QComboBox>(dialog, QStringLiteral("CopiesColumn"))->setCurrentText(QStringLiteral("枚数"));
+  In<QSpinBox>(dialog, QStringLiteral("Start"))->setValue(5);
+  EXPECT_EQ(summary->text(), QStringLiteral("4行を選んでいます（2ページ）。"));
+  In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+  In<QSpinBox>(dialog, QStringLiteral("Page"))->setValue(1);
+  In<QPushButton>(dialog, QStringLiteral("LoadSheet"))->click();
+  const TagSheet& sheet = window_->state().sheet;
+  QStringList names;
+  for (const Tag& tag : sheet.tags) names.append(tag.text(FieldKind::ProductName));
+  EXPECT_EQ(names, QStringList({"", "", "", "", "A", "A", "B", "C", "C", "C"}));
+
+  dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  In<QPushButton>(dialog, QStringLiteral("UntickAll"))->click();
+  EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().startsWith(QStringLiteral("表のファイル")));
+}
+
+// The question whether to replace files is on top while it waits: no progress window covers
+// it, and its answer is taken.
+TEST_F(BatchDialogTest, TheReplaceQuestionIsAnsweredWithNothingOverIt) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                     WriteTable(QStringLiteral("products.csv"), kProducts));
+  In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+  In<QRadioButton>(dialog, QStringLiteral("Layout1"))->click();  // four pages, four files
+  In<QLineEdit>(dialog, QStringLiteral("BaseName"))->setText(QStringLiteral("特売"));
+  auto* save = In<QPushButton>(dialog, QStringLiteral("SaveSheets"));
+  save->click();
+  const QDir data(window_->state().locations.dataRoot);
+  ASSERT_TRUE(QFile::exists(data.filePath(QStringLiteral("特売４"))));
+  const auto modified = [&] { return QFileInfo(data.filePath(QStringLiteral("特売１"))).lastModified(); };
+  const QDateTime first = modified();
+
+  // The clerk reads the question for a second, as long as a progress window waits to show.
+  QStringList covering;
+  prompter_.whileAsking = [&](const Message&) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget != window_.get() && widget != dialog) covering << widget->metaObject()->className();
+    }
+  };
+  prompter_.answers = {MessageAnswer::No};
+  save->click();
+  EXPECT_EQ(prompter_.texts().last(), QStringLiteral("特売１ は既に存在します。上書き保存しますか？"));
+  EXPECT_EQ(covering, QStringList());
+  EXPECT_EQ(modified(), first);
+  EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("Summary"))->text(),
+            QStringLiteral("中止しました。値札ファイルは保存していません。"));
+
+  covering.clear();
+  QTest::qWait(20);  // a new modification time
+  prompter_.answers = {MessageAnswer::Yes};
+  save->click();
+  EXPECT_EQ(covering, QStringList());
+  EXPECT_GT(modified(), first);
+  EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("Summary"))->text(), QStringLiteral("4枚のシートを保存しました。"));
 }
 
 TEST_F(BatchDialogTest, AnOpenedPageCountsAsUnsavedAndReplacesEditsOnlyWhenTheClerkAgrees) {

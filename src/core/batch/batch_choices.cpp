@@ -1,20 +1,27 @@
 #include "batch/batch_choices.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
 QStringList ReferableColumns(const QStringList& columns) {
   QStringList referable;
   for (const QString& column : columns) {
-    if (column.isEmpty() || column.contains(u'{') || column.contains(u'}') || column.contains(u':')) continue;
+    if (column.isEmpty() || std::any_of(column.begin(), column.end(), [](QChar c) {
+          return c == u'{' || c == u'}' || c == u':' || c == u'｛' || c == u'｝' || c == u'：';
+        }))
+      continue;
     if (columns.count(column) == 1) referable.append(column);
   }
   return referable;
 }
 
-QString ColumnReference(const QString& column, const std::optional<PriceFormat>& price) {
+QString ColumnReference(const QString& column, const std::optional<PriceFormat>& price, const QStringList& tableColumns) {
   QStringList options;
-  if (price && price->taxRate != 0) {
-    options.append(QStringLiteral("税込%1").arg(price->taxRate));
+  const bool taxed = price && (price->taxRate != 0 || price->rateColumn >= 0);
+  if (taxed) {
+    options.append(price->rateColumn >= 0 ? QStringLiteral("税込=") + tableColumns.value(price->rateColumn)
+                                          : QStringLiteral("税込%1").arg(price->taxRate));
     options.append(price->rounding == Rounding::Down     ? QStringLiteral("切捨て")
                    : price->rounding == Rounding::HalfUp ? QStringLiteral("四捨五入")
                                                          : QStringLiteral("切上げ"));
@@ -22,6 +29,25 @@ QString ColumnReference(const QString& column, const std::optional<PriceFormat>&
   if (price && price->thousandsSeparators) options.append(QStringLiteral("桁区切り"));
   if (options.isEmpty()) return u'{' + column + u'}';
   return u'{' + column + u':' + options.join(u',') + u'}';
+}
+
+QString PriceTemplate(const QString& column, const PriceFormat& price, PriceForm form, const QStringList& tableColumns) {
+  const QString total = ColumnReference(column, price, tableColumns);
+  if (price.taxRate == 0 && price.rateColumn < 0) return total;
+  // The pre-tax price read as a price, so that a cell written "¥980" shows as the total does.
+  const QString preTax = u'{' + column +
+                         (price.thousandsSeparators ? QStringLiteral(":本体,桁区切り}") : QStringLiteral(":本体}"));
+  switch (form) {
+    case PriceForm::Amount: return total;
+    case PriceForm::TotalTaxIncluded: return total + QStringLiteral("円(税込)");
+    case PriceForm::TotalWithPreTax: return total + QStringLiteral("円(本体") + preTax + QStringLiteral("円)");
+    case PriceForm::PreTaxThenTotal: return QStringLiteral("本体") + preTax + QStringLiteral("円 税込") + total + u'円';
+  }
+  return total;
+}
+
+QString RateMarkReference(const QString& rateColumn, const QString& mark) {
+  return u'{' + rateColumn + QStringLiteral(":軽減=") + mark + u'}';
 }
 
 std::vector<int> ChosenRows(RowChoice choice, const std::vector<bool>& ticked, const std::function<bool(int row)>& shown) {

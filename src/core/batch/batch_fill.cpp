@@ -3,24 +3,35 @@
 #include "batch/product_table.h"
 #include "editing/centring.h"
 
+#include <algorithm>
+
 namespace ostrel {
 namespace {
 
-// The texts of the tag that shows a row.
-std::optional<std::array<QString, 6>> FillTexts(const Batch& batch, int row, int tag, QString* problem) {
+// The texts of the tag that shows a row; nothing when the row does not fill.
+std::optional<std::array<QString, 6>> FillTexts(const Batch& batch, int row, RowIssues* issues) {
   std::array<QString, 6> texts;
+  bool fills = true;
   for (std::size_t field = 0; field < texts.size(); ++field) {
-    const FieldTemplate& fieldTemplate = batch.templates[field];
-    if (fieldTemplate.keepsSheetText()) {
-      texts[field] = batch.styleSource.tags[tag].texts[field];
+    auto text = batch.templates[field].Fill(batch.table, row, issues);
+    if (!text) {
+      fills = false;
+      if (!issues) break;  // nobody asks for the rest
       continue;
     }
-    auto text = fieldTemplate.Fill(batch.table, row, problem);
-    if (!text) return std::nullopt;
     texts[field] = std::move(*text);
   }
+  if (!fills) return std::nullopt;
   return texts;
 }
+
+// The number of tags a row gets; nothing when its copies cell holds no number.
+std::optional<int> CopiesOf(const Batch& batch, int row) {
+  if (batch.copies.column < 0) return batch.copies.count;
+  return ReadCopies(batch.table.Cell(row, batch.copies.column));
+}
+
+int FirstTagOf(const Batch& batch) { return batch.layout == BatchLayout::TenUp ? batch.firstTag : 0; }
 
 }  // namespace
 
@@ -30,48 +41,103 @@ BatchLayout BatchLayoutFor(PrintKind kind) {
 
 int ProductsPerPage(BatchLayout layout) { return layout == BatchLayout::TenUp ? kTagCount : 1; }
 
-int BatchPageCount(qsizetype products, BatchLayout layout) {
-  const int perPage = ProductsPerPage(layout);
-  return static_cast<int>((products + perPage - 1) / perPage);
+std::optional<int> ReadCopies(QStringView cell) {
+  QString text = cell.trimmed().toString();
+  if (text.isEmpty()) return 1;
+  for (QChar& c : text) {
+    if (c >= u'０' && c <= u'９') c = QChar(c.unicode() - u'０' + u'0');
+    if (!c.isDigit() || c.unicode() > u'9') return std::nullopt;
+  }
+  bool ok = false;
+  const int count = text.size() <= 3 ? text.toInt(&ok) : 0;
+  if (!ok || count < 1 || count > kMaxCopies) return std::nullopt;
+  return count;
 }
 
-QString FindBatchProblem(const Batch& batch) {
-  if (batch.rows.empty()) return QStringLiteral("行が選ばれていません。");
-  QString first;
-  int others = 0;
+qsizetype BatchTagCount(const Batch& batch) {
+  qsizetype tags = FirstTagOf(batch);
+  for (const int row : batch.rows) tags += CopiesOf(batch, row).value_or(1);
+  return tags;
+}
+
+int BatchPageCount(const Batch& batch) {
+  const int perPage = ProductsPerPage(batch.layout);
+  return static_cast<int>((BatchTagCount(batch) + perPage - 1) / perPage);
+}
+
+BatchCheck CheckBatchRows(const Batch& batch) {
+  BatchCheck check;
+  check.goodRows.reserve(batch.rows.size());
+  RowIssues rowIssues;
   for (const int row : batch.rows) {
-    QString why;
-    if (FillTexts(batch, row, 0, &why)) continue;
-    if (first.isEmpty()) {
-      first = why;
-    } else {
-      ++others;
+    rowIssues.clear();
+    if (batch.table.IsShortRow(row)) {
+      rowIssues.push_back(RowIssue{batch.table.FileRow(row), QString(), QString(),
+                                   QStringLiteral("値が列より少ない行です。足りない値は空欄とします。"), false});
     }
+    bool fills = FillTexts(batch, row, &rowIssues).has_value();
+    if (!CopiesOf(batch, row)) {
+      const QString cell = batch.table.Cell(row, batch.copies.column);
+      rowIssues.push_back(RowIssue{batch.table.FileRow(row), batch.table.columns[batch.copies.column], cell,
+                                   QStringLiteral("枚数として読めません（1から%1の数）。").arg(kMaxCopies), true});
+      fills = false;
+    }
+    // Two templates may show the same cell: its issue is told once.
+    for (auto issue = rowIssues.begin(); issue != rowIssues.end(); ++issue) {
+      if (std::find(rowIssues.begin(), issue, *issue) == issue) check.issues.push_back(*issue);
+    }
+    if (fills) check.goodRows.push_back(row);
+    else check.leftOut.push_back(batch.table.FileRow(row));
   }
-  if (others == 0) return first;
-  return first + QStringLiteral("（ほかに%1行あります）").arg(others);
+  return check;
+}
+
+QString BatchRefusal(const Batch& batch, const BatchCheck& check, bool skipBadRows) {
+  if (batch.rows.empty()) return QStringLiteral("行が選ばれていません。");
+  if (check.leftOut.empty()) return QString();
+  if (skipBadRows && !check.goodRows.empty()) return QString();
+  if (check.goodRows.empty()) return QStringLiteral("選んだ行はどれも値札にできません（問題のある行の一覧を見てください）。");
+  return QStringLiteral("問題のある行が%1行あります（一覧を見てください）。表を直すか、問題のある行を除いて印刷してください。")
+      .arg(check.leftOut.size());
 }
 
 BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
                             const std::function<bool(const TagSheet& sheet, int page)>& page, QString* problem) {
-  if (QString why = FindBatchProblem(batch); !why.isEmpty()) {
-    if (problem) *problem = why;
-    return BatchOutcome::Refused;
-  }
   TagSheet sheet = batch.styleSource;
   const int perPage = ProductsPerPage(batch.layout);
-  const int pages = BatchPageCount(static_cast<qsizetype>(batch.rows.size()), batch.layout);
-  for (int number = 0; number < pages; ++number) {
-    for (int tag = 0; tag < kTagCount; ++tag) {
-      const std::size_t product = static_cast<std::size_t>(number) * perPage + tag;
-      // Every row was filled once above, so this one fills too.
-      sheet.tags[tag].texts = tag < perPage && product < batch.rows.size()
-                                  ? FillTexts(batch, batch.rows[product], tag, nullptr).value()
-                                  : std::array<QString, 6>{};
-      CenterTagFields(sheet, tag, measure);
+  int number = 0;
+  int tag = FirstTagOf(batch);
+  const auto clearPage = [&] {
+    for (Tag& each : sheet.tags) each.texts = {};
+  };
+  const auto handOver = [&] {
+    for (int each = 0; each < kTagCount; ++each) CenterTagFields(sheet, each, measure);
+    const bool goOn = page(sheet, number++);
+    clearPage();
+    tag = 0;
+    return goOn;
+  };
+  clearPage();
+  for (const int row : batch.rows) {
+    const auto texts = FillTexts(batch, row, nullptr);
+    const auto copies = CopiesOf(batch, row);
+    if (!texts || !copies) {
+      if (problem) {
+        const BatchCheck check = CheckBatchRows(Batch{batch.styleSource, batch.table, batch.templates,
+                                                      std::span<const int>(&row, 1), batch.layout, batch.firstTag,
+                                                      batch.copies});
+        const auto blocking = std::find_if(check.issues.begin(), check.issues.end(),
+                                           [](const RowIssue& issue) { return issue.blocks; });
+        if (blocking != check.issues.end()) *problem = IssueText(*blocking);
+      }
+      return BatchOutcome::Refused;
     }
-    if (!page(sheet, number)) return BatchOutcome::Cancelled;
+    for (int copy = 0; copy < *copies; ++copy) {
+      sheet.tags[tag++].texts = *texts;
+      if (tag == perPage && !handOver()) return BatchOutcome::Cancelled;
+    }
   }
+  if (tag > 0 && !handOver()) return BatchOutcome::Cancelled;
   return BatchOutcome::Done;
 }
 

@@ -11,17 +11,16 @@ namespace {
 
 // The batch laid out as the job's print kind lays products out.
 Batch LaidOutFor(const Batch& batch, PrintKind kind) {
-  return Batch{batch.styleSource, batch.table, batch.templates, batch.rows, BatchLayoutFor(kind)};
+  return Batch{batch.styleSource, batch.table, batch.templates, batch.rows, BatchLayoutFor(kind), batch.firstTag,
+               batch.copies};
 }
-
-int PagesOf(const Batch& batch) { return BatchPageCount(static_cast<qsizetype>(batch.rows.size()), batch.layout); }
 
 }  // namespace
 
 BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextMeasure& measure,
                        PrintSurface& surface, const BatchProgress& progress) {
   const Batch laidOut = LaidOutFor(batch, job.kind);
-  const int pages = PagesOf(laidOut);
+  const int pages = BatchPageCount(laidOut);
   BatchResult result;
   result.outcome = FillBatchPages(
       laidOut, measure,
@@ -51,7 +50,7 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
                             const QString& baseName, const HeaderLibrary& library, Prompter& prompter,
                             const BatchProgress& progress) {
   SavedSheets saved;
-  const int pages = PagesOf(batch);
+  const int pages = BatchPageCount(batch);
   const QString lastName = BatchSheetName(baseName, std::max(pages - 1, 0));
   if (baseName.isEmpty() || !FilePanel::IsEntryName(lastName) || lastName.contains(QChar(0))) {
     saved.result = {BatchOutcome::Refused, QStringLiteral("ファイル名を入力して下さい。")};
@@ -62,7 +61,7 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
     saved.result = {BatchOutcome::Refused, kFileNameTooLong};
     return saved;
   }
-  if (QString why = FindBatchProblem(batch); !why.isEmpty()) {
+  if (QString why = BatchRefusal(batch, CheckBatchRows(batch), false); !why.isEmpty()) {
     saved.result = {BatchOutcome::Refused, why};
     return saved;
   }
@@ -99,7 +98,7 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
 }
 
 std::optional<TagSheet> BatchSheet(const Batch& batch, const TextMeasure& measure, int page, QString* problem) {
-  if (page < 0 || page >= PagesOf(batch)) {
+  if (page < 0 || page >= BatchPageCount(batch)) {
     if (problem) *problem = QStringLiteral("%1枚目のシートはありません。").arg(page + 1);
     return std::nullopt;
   }

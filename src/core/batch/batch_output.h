@@ -36,8 +36,9 @@ struct BatchResult {
 };
 
 // Draws every page of the batch on the surface as one document of as many pages, one page held
-// at a time, and ends it. When cancelled, or when a row does not fill, the document is
-// abandoned: nothing is printed and no file is written.
+// at a time, and ends it. The rows should have been checked (CheckBatchRows); when cancelled, or
+// when a row does not fill after all, the document is abandoned: nothing is printed and no file
+// is written.
 BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextMeasure& measure,
                        PrintSurface& surface, const BatchProgress& progress = {});
 

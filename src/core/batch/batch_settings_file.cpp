@@ -25,6 +25,7 @@ bool WriteBatchSettingsFile(const QString& path, const BatchSettings& settings) 
   for (const QString& text : settings.templates) writer.WriteTextLine(text);
   writer.WriteTextLine(settings.condenseLongTexts);
   writer.WriteTextLine(static_cast<double>(settings.layout));
+  writer.WriteTextLine(WritesBackWhole(settings.tablePath) ? settings.tablePath : QString());
   return WriteFileAtomically(path, writer.bytes());
 }
 
@@ -47,6 +48,7 @@ std::optional<BatchSettings> ReadBatchSettingsFile(const QString& path) {
   const double kind = TextToNumber(*layout);
   if (kind != std::trunc(kind) || kind < 0 || kind > static_cast<int>(PrintKind::Card)) return std::nullopt;
   settings.layout = static_cast<PrintKind>(kind);
+  settings.tablePath = reader.ReadFieldValue().value_or(QString());
   return settings;
 }
 

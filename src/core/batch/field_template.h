@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/price.h"
+#include "batch/row_issues.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,14 +16,23 @@ class ProductTable;
 
 // How a column reference shows a price (the manual's "型の書き方").
 struct PriceFormat {
-  int taxRate = 0;  // percent; 0 shows the price as the cell gives it
+  int taxRate = 0;      // percent; 0 with no rate column shows the price without tax ("本体")
+  int rateColumn = -1;  // "税込=列名": the rate is read from this column of the same row
   Rounding rounding = Rounding::Down;
   bool thousandsSeparators = false;
 };
 
+// What a reference to a tax-rate column shows instead of the cell: "{税率:軽減=※}" gives "※" on
+// reduced-rate rows and nothing on the others, "標準=…" a text for the standard rate.
+struct RateMark {
+  QString reduced;
+  QString standard;
+};
+
 // The text of one field for each row of a table: fixed text and references to the table's
 // columns, "{商品名}" or with price functions "{売価:税込10,切上げ,桁区切り}"; "{{" and "}}"
-// stand for single braces. An empty template keeps the sheet's own text for the field.
+// stand for single braces. "｛", "｝", "：", "，", "％" and "＝", as an input method types them,
+// count as their ASCII forms within a reference. An empty template gives an empty field.
 class FieldTemplate {
  public:
   // The empty template.
@@ -33,21 +43,20 @@ class FieldTemplate {
   // the template are dropped, as from any field's text.
   static std::optional<FieldTemplate> Parse(QStringView text, const QStringList& columns, QString* problem);
 
-  bool keepsSheetText() const { return keepsSheetText_; }
-
   // The text for a row of the table the template was read against, as a field holds it: a
-  // character code page 932 cannot hold becomes "?". Nothing, with `problem` naming the row and
-  // the column, when a cell shown as a price holds no price.
-  std::optional<QString> Fill(const ProductTable& table, int row, QString* problem) const;
+  // character code page 932 cannot hold becomes "?". Nothing when a cell shown as a price holds
+  // no price, or a rate cell no rate. Each such cell is added to `issues` as an issue that
+  // blocks, and so are warnings: a price of 0, a cell with characters that become "?".
+  std::optional<QString> Fill(const ProductTable& table, int row, RowIssues* issues) const;
 
  private:
   struct Part {
-    QString text;     // fixed text, when column is -1
+    QString text;  // fixed text, when column is -1
     int column = -1;
     std::optional<PriceFormat> price;
+    std::optional<RateMark> mark;
   };
 
-  bool keepsSheetText_ = true;
   std::vector<Part> parts_;
 };
 

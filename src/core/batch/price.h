@@ -20,6 +20,14 @@ inline constexpr qint64 kMaxPrice = 999'999'999'999;
 // more than twelve digits.
 std::optional<qint64> ReadPrice(QStringView cell);
 
+// A tax-rate cell's rate in percent, 8 or 10: "8", "10", "8%", "10％" (full-width digits count),
+// "軽減" or "軽減税率" for 8, "標準" or "標準税率" for 10, with blanks at either end. Nothing for
+// anything else, an empty cell too.
+std::optional<int> ReadTaxRate(QStringView cell);
+
+inline constexpr int kReducedTaxRate = 8;
+inline constexpr int kStandardTaxRate = 10;
+
 enum class Rounding { Down, HalfUp, Up };
 
 // The tax-inclusive price of a tax-exclusive one at `ratePercent` (8 or 10):

@@ -12,10 +12,10 @@ QString ProductTable::Cell(int row, int column) const {
   return Decode(QByteArrayView(bytes_.constData() + begin, cellEnds_[index] - begin));
 }
 
-void ProductTable::AddRow(int fileRow, std::span<const std::string> cells) {
+void ProductTable::AddRow(int fileRow, std::span<const std::string> cells, bool isShort) {
   std::size_t count = cells.size();
   while (count > 0 && cells[count - 1].empty()) --count;
-  rows_.push_back(Row{static_cast<quint32>(cellEnds_.size()), static_cast<quint32>(count), fileRow});
+  rows_.push_back(Row{static_cast<quint32>(cellEnds_.size()), static_cast<quint32>(count), fileRow, isShort});
   for (std::size_t i = 0; i < count; ++i) {
     bytes_.append(cells[i].data(), static_cast<qsizetype>(cells[i].size()));
     cellEnds_.push_back(static_cast<quint32>(bytes_.size()));

@@ -29,15 +29,14 @@ class ProductTable {
   // The row's number in the file as a spreadsheet numbers it: the row of column names and
   // blank rows count, and a value that spans lines is one row.
   int FileRow(int row) const { return rows_[row].fileRow; }
+  // Whether the row had fewer values than there are columns: its missing cells are empty.
+  bool IsShortRow(int row) const { return rows_[row].isShort; }
 
   // Adds a row of cells in the file's bytes, CR and LF already removed.
-  void AddRow(int fileRow, std::span<const std::string> cells);
+  void AddRow(int fileRow, std::span<const std::string> cells, bool isShort);
   // A text in the table's encoding.
   QString Decode(QByteArrayView bytes) const;
 
-  // Rows that had fewer values than there are columns: their missing cells are empty.
-  int shortRowCount = 0;
-  int firstShortFileRow = 0;
   // False when only the first rows were read, for a preview.
   bool complete = true;
 
@@ -45,7 +44,8 @@ class ProductTable {
   struct Row {
     quint32 firstCell;
     quint32 cellCount;  // trailing empty cells are not stored
-    int fileRow;
+    int fileRow : 31;
+    bool isShort : 1;
   };
 
   QByteArray bytes_;

@@ -221,8 +221,8 @@ void TableReader::AddProduct() {
     return;
   }
   const std::size_t columns = header_->size();
-  if (valueCount_ < columns && table_.shortRowCount++ == 0) table_.firstShortFileRow = fileRow_;
-  table_.AddRow(fileRow_, std::span<const std::string>(values_.data(), std::min(valueCount_, columns)));
+  table_.AddRow(fileRow_, std::span<const std::string>(values_.data(), std::min(valueCount_, columns)),
+                valueCount_ < columns);
 }
 
 TableReading ReadTable(const QString& path, int rowLimit, bool preview) {
@@ -238,13 +238,6 @@ TableReading ReadProductTable(const QString& path) { return ReadTable(path, kMax
 
 TableReading PreviewProductTable(const QString& path, int rows) {
   return ReadTable(path, std::clamp(rows, 0, kMaxTableRows), true);
-}
-
-QString ShortRowsNotice(const ProductTable& table) {
-  if (table.shortRowCount == 0) return QString();
-  return QStringLiteral("値が列より少ない行が%1行あります（最初は%2行目）。足りない値は空欄とします。")
-      .arg(Number(table.shortRowCount))
-      .arg(table.firstShortFileRow);
 }
 
 }  // namespace ostrel

@@ -32,7 +32,7 @@ struct TableReading {
 // breaks and doubled quotes; blanks around an unquoted value are dropped. CR and LF inside a
 // value are removed. Blank rows, and rows whose values are all empty, are passed over; the
 // first other row names the columns. A row with fewer values than columns gets empty cells
-// (counted in the table, see ShortRowsNotice); a row with a value beyond the last column, a
+// (see ProductTable::IsShortRow); a row with a value beyond the last column, a
 // misplaced or unclosed quote, a NUL byte, an empty file, or a file or table over the limits
 // above is refused with a message.
 TableReading ReadProductTable(const QString& path);
@@ -41,8 +41,5 @@ TableReading ReadProductTable(const QString& path);
 // The table is not complete when the file holds more rows; its encoding is judged from the part
 // read.
 TableReading PreviewProductTable(const QString& path, int rows);
-
-// Says which rows got empty cells for missing values; empty when none did.
-QString ShortRowsNotice(const ProductTable& table);
 
 }  // namespace ostrel

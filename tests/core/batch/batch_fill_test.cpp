@@ -13,7 +13,7 @@ TEST_F(BatchFillTest, TwentyFiveRowsMakeThreeSheetPagesInTableOrder) {
   const std::vector<int> rows = AllRows();
   const auto pages = Fill(rows, BatchLayout::TenUp);
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(BatchPageCount(25, BatchLayout::TenUp), 3);
+  EXPECT_EQ(BatchPageCount(Batch{source_, table_, templates_, rows, BatchLayout::TenUp}), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i].first, i);
 
   struct At {
@@ -28,11 +28,10 @@ TEST_F(BatchFillTest, TwentyFiveRowsMakeThreeSheetPagesInTableOrder) {
     EXPECT_EQ(tag.text(FieldKind::Price), QString::fromUtf8(at.price)) << at.page << "/" << at.tag;
     EXPECT_EQ(tag.text(FieldKind::BottomLine), QStringLiteral("税込"));
   }
-  // Fields without a template keep the source's text of the same tag, on every page.
-  EXPECT_EQ(pages[0].second.tags[0].text(FieldKind::TopLine), QStringLiteral("特売"));
-  EXPECT_EQ(pages[1].second.tags[7].text(FieldKind::TopLine), QStringLiteral("おすすめ"));
+  // Fields without a template are empty, whatever the source's tags hold.
+  EXPECT_EQ(pages[0].second.tags[0].text(FieldKind::TopLine), QString());
+  EXPECT_EQ(pages[1].second.tags[7].text(FieldKind::TopLine), QString());
   EXPECT_EQ(pages[1].second.tags[7].text(FieldKind::ProductName), QStringLiteral("商品17"));
-  EXPECT_EQ(pages[1].second.tags[1].text(FieldKind::TopLine), QString());
   // The last page's tags without a product are empty, whatever the source holds.
   for (int tag = 5; tag < kTagCount; ++tag) {
     for (const QString& text : pages[2].second.tags[tag].texts) EXPECT_EQ(text, QString()) << "tag " << tag;
@@ -79,7 +78,7 @@ TEST_F(BatchFillTest, PopAndCardGetOneProductAPageOnTagZero) {
   for (int i = 0; i < 3; ++i) {
     const TagSheet& sheet = pages[i].second;
     EXPECT_EQ(sheet.tags[0].text(FieldKind::ProductName), QString::fromUtf8(names[i]));
-    EXPECT_EQ(sheet.tags[0].text(FieldKind::TopLine), QStringLiteral("特売"));
+    EXPECT_EQ(sheet.tags[0].text(FieldKind::TopLine), QString());
     for (int tag = 1; tag < kTagCount; ++tag) {
       for (const QString& text : sheet.tags[tag].texts) EXPECT_EQ(text, QString()) << "page " << i << " tag " << tag;
     }
@@ -100,29 +99,108 @@ TEST_F(BatchFillTest, CancellingStopsAfterThePageAtHand) {
   EXPECT_EQ(handed, 2);
 }
 
-// A row that cannot be filled stops the batch before its first page.
-TEST_F(BatchFillTest, AProblemInAnyRowMakesNoPage) {
-  const ProductTable table = testing::TableFrom("名前,売価\nA,100\nB,時価\nC,\nD,200\n");
-  const std::vector<int> rows = {0, 1, 2, 3};
+// Every row that cannot be filled is found at once; the rest can go on without them.
+TEST_F(BatchFillTest, EveryBadRowIsListedAndTheGoodOnesCanGoOn) {
+  const ProductTable table = testing::TableFrom("名前,売価\nA,100\nB,時価\nC,\nD,0\nE\n");
+  const std::vector<int> rows = {0, 1, 2, 3, 4};
   QString problem;
   auto templates = ParseFieldTemplates({"", "{名前}", "", "", "", "{売価:税込8}"}, table.columns, &problem);
   ASSERT_TRUE(templates) << problem.toStdString();
+  const Batch batch{source_, table, *templates, rows, BatchLayout::TenUp};
+  const BatchCheck check = CheckBatchRows(batch);
+  EXPECT_EQ(check.goodRows, (std::vector<int>{0, 3}));
+  EXPECT_EQ(check.leftOut, (std::vector<int>{3, 4, 6}));
+  EXPECT_EQ(IssueLines(check.issues, 50),
+            (QStringList{"3行目「売価」の「時価」：金額として読めません。", "4行目「売価」：金額がありません。",
+                         "注意：5行目「売価」の「0」：金額が0円です。",
+                         "注意：6行目：値が列より少ない行です。足りない値は空欄とします。",
+                         "6行目「売価」：金額がありません。"}));
+  EXPECT_EQ(IssueLines(check.issues, 2).last(), QStringLiteral("ほかに3件あります。"));
+  // A cell shown twice is told once.
+  const auto twice = ParseFieldTemplates({"", "{名前}", "", "", "{売価:本体}", "{売価:税込8}"}, table.columns, nullptr);
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(CheckBatchRows(Batch{source_, table, *twice, rows, BatchLayout::TenUp}).issues, check.issues);
+
+  EXPECT_EQ(BatchRefusal(batch, check, false),
+            QStringLiteral("問題のある行が3行あります（一覧を見てください）。表を直すか、問題のある行を除いて印刷してください。"));
+  EXPECT_EQ(BatchRefusal(batch, check, true), QString());
+  EXPECT_EQ(LeftOutRowsText(check.leftOut), QStringLiteral("問題のある3行（3、4、6行目）を除きました。"));
+
+  const std::vector<int> bad = {1, 2};
+  const Batch onlyBad{source_, table, *templates, bad, BatchLayout::TenUp};
+  EXPECT_FALSE(BatchRefusal(onlyBad, CheckBatchRows(onlyBad), true).isEmpty());
+  const Batch none{source_, table, *templates, {}, BatchLayout::TenUp};
+  EXPECT_EQ(BatchRefusal(none, CheckBatchRows(none), true), QStringLiteral("行が選ばれていません。"));
+
+  // A row that does not fill after all stops the pages where it is reached.
   int handed = 0;
   const auto count = [&](const TagSheet&, int) { return ++handed, true; };
-  EXPECT_EQ(FillBatchPages(Batch{source_, table, *templates, rows, BatchLayout::TenUp}, measure_, count, &problem),
-            BatchOutcome::Refused);
+  EXPECT_EQ(FillBatchPages(batch, measure_, count, &problem), BatchOutcome::Refused);
   EXPECT_EQ(handed, 0);
-  EXPECT_EQ(problem, QStringLiteral("3行目「売価」の「時価」は金額として読めません。（ほかに1行あります）"));
+  EXPECT_EQ(problem, QStringLiteral("3行目「売価」の「時価」：金額として読めません。"));
+}
 
-  const std::vector<int> none;
-  EXPECT_EQ(FillBatchPages(Batch{source_, table, *templates, none, BatchLayout::TenUp}, measure_, count, &problem),
-            BatchOutcome::Refused);
-  EXPECT_EQ(problem, QStringLiteral("行が選ばれていません。"));
-  EXPECT_EQ(handed, 0);
+// A partly used label sheet: the first page starts at the chosen tag.
+TEST_F(BatchFillTest, TheFirstPageStartsAtTheChosenTag) {
+  const std::vector<int> rows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  Batch batch{source_, table_, templates_, rows, BatchLayout::TenUp, 3};
+  EXPECT_EQ(BatchTagCount(batch), 15);
+  EXPECT_EQ(BatchPageCount(batch), 2);
+  std::vector<TagSheet> pages;
+  FillBatchPages(batch, measure_, [&](const TagSheet& sheet, int) { return pages.push_back(sheet), true; }, nullptr);
+  ASSERT_EQ(pages.size(), 2u);
+  for (int tag = 0; tag < 3; ++tag) EXPECT_EQ(pages[0].tags[tag].texts, (std::array<QString, 6>{})) << tag;
+  EXPECT_EQ(pages[0].tags[3].text(FieldKind::ProductName), QStringLiteral("商品0"));
+  EXPECT_EQ(pages[0].tags[9].text(FieldKind::ProductName), QStringLiteral("商品6"));
+  EXPECT_EQ(pages[1].tags[0].text(FieldKind::ProductName), QStringLiteral("商品7"));
+  EXPECT_EQ(pages[1].tags[4].text(FieldKind::ProductName), QStringLiteral("商品11"));
+  EXPECT_EQ(pages[1].tags[5].text(FieldKind::ProductName), QString());
 
-  // The rows that fill are fine on their own.
-  const std::vector<int> good = {0, 3};
-  EXPECT_EQ(FindBatchProblem(Batch{source_, table, *templates, good, BatchLayout::TenUp}), QString());
+  // A POP or a card has one tag a page: the start does not apply.
+  batch.layout = BatchLayout::OnePerPage;
+  EXPECT_EQ(BatchPageCount(batch), 12);
+}
+
+TEST_F(BatchFillTest, CopiesComeFromANumberOrAColumn) {
+  const ProductTable table = testing::TableFrom("名前,売価,枚数\nA,100,3\nB,200,\nC,300,１２\nD,400,0\nE,500,x\n");
+  auto templates = ParseFieldTemplates({"", "{名前}", "", "", "", "{売価}"}, table.columns, nullptr);
+  ASSERT_TRUE(templates);
+  const std::vector<int> good = {0, 1, 2};
+  const auto names = [&](const Batch& batch) {
+    QStringList all;
+    FillBatchPages(
+        batch, measure_,
+        [&](const TagSheet& sheet, int) {
+          for (const Tag& tag : sheet.tags) all.append(tag.text(FieldKind::ProductName));
+          return true;
+        },
+        nullptr);
+    while (!all.isEmpty() && all.last().isEmpty()) all.removeLast();
+    return all;
+  };
+  const Batch fromColumn{source_, table, *templates, good, BatchLayout::TenUp, 0, Copies{1, 2}};
+  EXPECT_EQ(BatchTagCount(fromColumn), 16);
+  EXPECT_EQ(names(fromColumn), QStringList({"A", "A", "A", "B", "C", "C", "C", "C", "C", "C", "C", "C", "C", "C",
+                                            "C", "C"}));
+  const Batch twice{source_, table, *templates, good, BatchLayout::OnePerPage, 0, Copies{2}};
+  EXPECT_EQ(BatchPageCount(twice), 6);
+  EXPECT_EQ(names(twice), QStringList({"A", "A", "B", "B", "C", "C"}).join(u"||||||||||").split(u'|'));
+
+  const std::vector<int> all = {0, 1, 2, 3, 4};
+  const BatchCheck check = CheckBatchRows(Batch{source_, table, *templates, all, BatchLayout::TenUp, 0, Copies{1, 2}});
+  EXPECT_EQ(check.leftOut, (std::vector<int>{5, 6}));
+  ASSERT_EQ(check.issues.size(), 2u);
+  EXPECT_EQ(IssueText(check.issues[1]), QStringLiteral("6行目「枚数」の「x」：枚数として読めません（1から100の数）。"));
+
+  struct Case {
+    const char* cell;
+    std::optional<int> copies;
+  };
+  for (const Case& c : {Case{"", 1}, Case{" 5 ", 5}, Case{"１００", 100}, Case{"101", std::nullopt},
+                        Case{"0", std::nullopt}, Case{"-1", std::nullopt}, Case{"2.5", std::nullopt},
+                        Case{"二", std::nullopt}, Case{"99999999999", std::nullopt}}) {
+    EXPECT_EQ(ReadCopies(QString::fromUtf8(c.cell)), c.copies) << c.cell;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 using testing::ContentOf;
 using testing::TempFolder;
 
-TEST(BatchSettingsFileTest, NineCp932LinesByteForByte) {
+TEST(BatchSettingsFileTest, TenCp932LinesByteForByte) {
   TempFolder folder;
   const QString path = BatchSettingsFilePath(folder.Path());
   EXPECT_EQ(path, folder.Path(QStringLiteral("batch_templates.txt")));
@@ -16,6 +16,7 @@ TEST(BatchSettingsFileTest, NineCp932LinesByteForByte) {
   settings.templates = {"", "{名前}", "", "", "税込", "{売価:税込10,桁区切り}円"};
   settings.condenseLongTexts = true;
   settings.layout = PrintKind::PopA4;
+  settings.tablePath = QStringLiteral("/data/items.csv");
   ASSERT_TRUE(WriteBatchSettingsFile(path, settings));
   EXPECT_EQ(ContentOf(path), QByteArray("Ostrel batch templates\r\n"
                                         "\r\n"
@@ -25,8 +26,19 @@ TEST(BatchSettingsFileTest, NineCp932LinesByteForByte) {
                                         "\x90\xC5\x8D\x9E\r\n"
                                         "\"{\x94\x84\x89\xBF:\x90\xC5\x8D\x9E" "10,\x8C\x85\x8B\xE6\x90\xD8\x82\xE8}\x89\x7E\"\r\n"
                                         "True\r\n"
-                                        " 2 \r\n"));
+                                        " 2 \r\n"
+                                        "/data/items.csv\r\n"));
   EXPECT_EQ(ReadBatchSettingsFile(path), settings);
+
+  // A file of nine lines, as older versions wrote it, names no table; a path code page 932
+  // cannot hold is not remembered.
+  const QByteArray older = ContentOf(path)->chopped(int(sizeof("/data/items.csv\r\n") - 1));
+  ASSERT_TRUE(folder.WriteFile(QStringLiteral("older.txt"), older).size());
+  settings.tablePath.clear();
+  EXPECT_EQ(ReadBatchSettingsFile(folder.Path(QStringLiteral("older.txt"))), settings);
+  settings.tablePath = QStringLiteral("/data/🍎.csv");
+  ASSERT_TRUE(WriteBatchSettingsFile(path, settings));
+  EXPECT_EQ(ReadBatchSettingsFile(path)->tablePath, QString());
 }
 
 TEST(BatchSettingsFileTest, TemplatesComeBackWhole) {

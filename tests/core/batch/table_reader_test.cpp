@@ -98,13 +98,14 @@ TEST_P(GoodTableTest, ReadsColumnsRowsAndPlaces) {
 INSTANTIATE_TEST_SUITE_P(Tables, GoodTableTest, ::testing::ValuesIn(GoodTables()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TableReaderTest, ShortRowsAreCountedForTheNotice) {
-  const ProductTable table = testing::TableFrom("a,b,c\n1,2,3\n4\n5,6\n");
-  EXPECT_EQ(table.shortRowCount, 2);
-  EXPECT_EQ(table.firstShortFileRow, 3);
-  EXPECT_EQ(ShortRowsNotice(table),
-            QStringLiteral("値が列より少ない行が2行あります（最初は3行目）。足りない値は空欄とします。"));
-  EXPECT_EQ(ShortRowsNotice(testing::TableFrom("a\n1\n")), QString());
+TEST(TableReaderTest, ShortRowsAreMarked) {
+  const ProductTable table = testing::TableFrom("a,b,c\n1,2,3\n4\n5,6\n7,,\n");
+  ASSERT_EQ(table.rowCount(), 4);
+  EXPECT_FALSE(table.IsShortRow(0));
+  EXPECT_TRUE(table.IsShortRow(1));
+  EXPECT_TRUE(table.IsShortRow(2));
+  EXPECT_FALSE(table.IsShortRow(3));  // empty values are values
+  EXPECT_EQ(table.FileRow(2), 4);
 }
 
 // The encoding is judged on the whole file, not on its first piece, and a character split
