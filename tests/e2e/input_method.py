@@ -566,11 +566,12 @@ def size_box(window, log):
 def batch_dialog_template(window, log):
     """In the "一括作成" dialog, a template typed through the input method: とくばい committed
     with Enter, then やすい left composing when the clerk clicks the table. Both land in the
-    template where they were typed, once, and nowhere else; the PDF written from a one-product
+    template where they were typed, once, and nowhere else; a reference typed with the input
+    method on, in its full-width braces, names its column; the PDF written from a one-product
     table has them on the tag."""
     table = os.path.join(window.machine.home, "products.csv")
     with open(table, "w", encoding="utf-8") as file:
-        file.write("name,price\r\napple,98\r\n")
+        file.write("name,ねだん\r\napple,98\r\n")
     pdf = os.path.join(window.machine.home, "batch.pdf")
     input_method_off()
     click(window.twips(2880 + 360, 240 + 360))
@@ -603,6 +604,14 @@ def batch_dialog_template(window, log):
     # The input method's mode goes with the box: off here, from whatever mode it is in.
     input_method_off()
     type_text("{name}")
+    key("alt+6")
+    log.wait_focus("Template6")
+    input_method_on()
+    type_text("{nedan}")
+    log.wait_preedit("Template6", "｛ねだん｝")
+    key("Return")
+    log.wait_commit("Template6", "｛ねだん｝")
+    input_method_off()
     key("alt+d")
     wait_for("no PDF file dialog", lambda: visible_window("^PDFに書き出す$"))
     time.sleep(0.3)
@@ -614,7 +623,8 @@ def batch_dialog_template(window, log):
     key("Escape")
     wait_for("the dialog stayed", lambda: not visible_window("^一括作成$"))
     verify(("words given to other boxes", elsewhere, []),
-           ("the template's text on the tag", text.count("とくばいやすい"), 1), ("the product", "apple" in text, True))
+           ("the template's text on the tag", text.count("とくばいやすい"), 1), ("the product", "apple" in text, True),
+           ("the price from the full-width reference", "98" in text.split(), True))
 
 
 CASES = [entry_and_conversion, pending_word_and_another_field, pending_word_and_another_tag, cancelled_composition,
