@@ -38,6 +38,7 @@ namespace ostrel {
 namespace {
 
 const QString kTitle = QStringLiteral("一括作成");
+const QString kNoCopiesColumn = QStringLiteral("（列から取らない）");
 // Enough rows to fill the view when the dialog opens; the rest come with the whole table.
 constexpr int kPreviewRows = 50;
 
@@ -112,7 +113,7 @@ BatchDialog::BatchDialog(BatchDialogContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
   setWindowTitle(kTitle);
   setObjectName(QStringLiteral("BatchDialog"));
-  resize(920, 760);
+  resize(920, 820);
   new QVBoxLayout(this);
   BuildTableArea();
   BuildTemplates();
@@ -186,6 +187,7 @@ void BatchDialog::BuildTableArea() {
   view_->setWordWrap(false);
   view_->horizontalHeader()->setMaximumSectionSize(320);
   view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setMinimumHeight(6 * view_->verticalHeader()->defaultSectionSize());
 
   connect(filterBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
     ReadWholeTable();
@@ -250,6 +252,8 @@ void BatchDialog::BuildPlacement() {
   copiesCaption->setBuddy(copies_);
   copiesColumn_ = new QComboBox(this);
   copiesColumn_->setObjectName(QStringLiteral("CopiesColumn"));
+  copiesColumn_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  copiesColumn_->addItem(kNoCopiesColumn);
   copiesColumn_->setToolTip(QStringLiteral("商品ごとの枚数を表の列から取ります（空欄は1枚）"));
   connect(copiesColumn_, &QComboBox::currentIndexChanged, this, [this](int index) {
     copies_->setEnabled(index <= 0);
@@ -399,7 +403,7 @@ void BatchDialog::ShowColumns() {
   }
   priceInsertion_->SetColumns(columns, tableColumns);
   copiesColumn_->clear();
-  copiesColumn_->addItem(QStringLiteral("（列から取らない）"));
+  copiesColumn_->addItem(kNoCopiesColumn);
   copiesColumn_->addItems(columns);
 }
 
@@ -414,6 +418,7 @@ void BatchDialog::ReadTemplates() {
   QString problem;
   templates_ = ParseFieldTemplates(CurrentSettings().templates, model_->table().columns, &problem);
   templateProblem_->setText(problem);
+  templateProblem_->setVisible(!problem.isEmpty());
 }
 
 void BatchDialog::ShowSummary() {

@@ -93,13 +93,18 @@ void PriceInsertion::SetColumns(const QStringList& referable, const QStringList&
     box->clear();
     box->addItems(referable);
   }
-  // A column named as shops name the rate column is the likely one.
-  for (const QString& name : {QStringLiteral("税率"), QStringLiteral("税区分")}) {
-    if (const int at = rateColumn_->findText(name); at >= 0) {
-      rateColumn_->setCurrentIndex(at);
-      break;
+  // Columns named as shops name them are the likely ones.
+  const auto preselect = [](QComboBox* box, std::initializer_list<QString> names) {
+    for (const QString& name : names) {
+      if (const int at = box->findText(name); at >= 0) {
+        box->setCurrentIndex(at);
+        return;
+      }
     }
-  }
+  };
+  preselect(priceColumn_, {QStringLiteral("売価"), QStringLiteral("価格"), QStringLiteral("単価"), QStringLiteral("本体価格"),
+                           QStringLiteral("金額")});
+  preselect(rateColumn_, {QStringLiteral("税率"), QStringLiteral("税区分")});
 }
 
 bool PriceInsertion::RateFromColumn() const { return taxRate_->currentData().toInt() == kRateFromColumn; }

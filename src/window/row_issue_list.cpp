@@ -25,7 +25,7 @@ RowIssueList::RowIssueList(QWidget* parent) : QWidget(parent) {
   list_->setUniformRowHeights(true);
   list_->setHeaderLabels({QStringLiteral("行"), QStringLiteral("列"), QStringLiteral("値"), QStringLiteral("内容")});
   list_->header()->setStretchLastSection(true);
-  list_->setMaximumHeight(140);
+  list_->setMaximumHeight(110);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(caption_);
