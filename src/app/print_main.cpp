@@ -205,9 +205,9 @@ int main(int argc, char* argv[]) {
   const bool copiesFromColumn = !IsWholeNumber(copiesText);
   Copies copies;
   if (!copiesFromColumn) {
-    copies.count = copiesText.size() <= 3 ? copiesText.toInt() : 0;
-    if (copies.count < 1 || copies.count > kMaxCopies)
-      return Fail(QStringLiteral("--copies takes 1 to %1, or a column: ").arg(kMaxCopies) + copiesText, 2);
+    const auto count = ReadCopies(copiesText);
+    if (!count) return Fail(QStringLiteral("--copies takes 1 to %1, or a column: ").arg(kMaxCopies) + copiesText, 2);
+    copies.count = *count;
   }
   // The range is checked on the number itself: turning 1e20 or NaN into an int is undefined.
   const auto tag = Number(parser.value(tagOption));
@@ -260,10 +260,9 @@ int main(int argc, char* argv[]) {
       std::iota(rows.begin(), rows.end(), 0);
     }
     if (copiesFromColumn) {
-      const qsizetype column = reading.table.columns.indexOf(copiesText);
-      if (column < 0 || reading.table.columns.count(copiesText) > 1)
-        return Fail(QStringLiteral("--copies: no one column of that name: ") + copiesText, 1);
-      copies.column = static_cast<int>(column);
+      const auto column = FindColumn(copiesText, reading.table.columns, &problem);
+      if (!column) return Fail(QStringLiteral("--copies: ") + problem, 1);
+      copies.column = *column;
     }
     const Batch chosen{sheet, reading.table, *templates, rows, BatchLayoutFor(kind), firstTag, copies};
     const BatchCheck check = CheckBatchRows(chosen);

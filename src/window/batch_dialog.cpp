@@ -6,14 +6,15 @@
 #include "printing/pdf_paper.h"
 #include "printing/printer_selection.h"
 #include "printing/printer_service.h"
+#include "batch_placement.h"
 #include "price_insertion.h"
 #include "product_table_model.h"
 #include "row_issue_list.h"
+#include "run_progress.h"
 #include "services/prompter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
@@ -38,7 +38,6 @@ namespace ostrel {
 namespace {
 
 const QString kTitle = QStringLiteral("一括作成");
-const QString kNoCopiesColumn = QStringLiteral("（列から取らない）");
 // Enough rows to fill the view when the dialog opens; the rest come with the whole table.
 constexpr int kPreviewRows = 50;
 
@@ -62,38 +61,6 @@ QString ChooseFile(QWidget* parent, const QString& title, const QString& filter,
   return dialog.selectedFiles().first();
 }
 
-// A progress window for a run, shown once the run takes a while; its cancel button cancels it.
-// It is made at the run's first page, not before: a question the run asks first (whether to
-// replace files) must have no window over it.
-class RunProgress {
- public:
-  RunProgress(QWidget* parent, QString label) : parent_(parent), label_(std::move(label)) {}
-
-  BatchProgress Feed() {
-    return [this](int done, int total) {
-      if (!dialog_) Start();
-      dialog_->setMaximum(total);
-      dialog_->setValue(done);
-      return !dialog_->wasCanceled();
-    };
-  }
-
- private:
-  void Start() {
-    dialog_ = std::make_unique<QProgressDialog>(parent_);
-    dialog_->setWindowTitle(kTitle);
-    dialog_->setLabelText(label_);
-    dialog_->setCancelButtonText(QStringLiteral("中止"));
-    dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(500);
-    dialog_->setAutoReset(false);
-  }
-
-  QWidget* parent_;
-  QString label_;
-  std::unique_ptr<QProgressDialog> dialog_;
-};
-
 QLabel* ProblemLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setStyleSheet(QStringLiteral("color: #c00000;"));
@@ -104,8 +71,7 @@ QLabel* ProblemLabel(QWidget* parent) {
 }  // namespace
 
 struct BatchDialog::Prepared {
-  std::vector<int> rows;     // those that fill
-  std::vector<int> leftOut;  // the file rows of those left out because they do not
+  BatchCheck check;  // its good rows are the batch's
   PrintKind kind = PrintKind::Sheet;
 };
 
@@ -237,35 +203,9 @@ void BatchDialog::BuildPlacement() {
   connect(priceInsertion_, &PriceInsertion::Insert, this, &BatchDialog::InsertIntoTemplate);
   layout()->addWidget(priceInsertion_);
 
-  auto* row = new QHBoxLayout;
-  auto* startCaption = new QLabel(QStringLiteral("開始位置(&S)："), this);
-  start_ = new QSpinBox(this);
-  start_->setObjectName(QStringLiteral("Start"));
-  start_->setRange(1, kTagCount);
-  start_->setToolTip(QStringLiteral("1枚目のシートで最初に印刷する値札（左上から右へ1〜10）。使いかけのシートに"));
-  startCaption->setBuddy(start_);
-  auto* copiesCaption = new QLabel(QStringLiteral("枚数(&N)："), this);
-  copies_ = new QSpinBox(this);
-  copies_->setObjectName(QStringLiteral("Copies"));
-  copies_->setRange(1, kMaxCopies);
-  copies_->setSuffix(QStringLiteral("枚ずつ"));
-  copiesCaption->setBuddy(copies_);
-  copiesColumn_ = new QComboBox(this);
-  copiesColumn_->setObjectName(QStringLiteral("CopiesColumn"));
-  copiesColumn_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  copiesColumn_->addItem(kNoCopiesColumn);
-  copiesColumn_->setToolTip(QStringLiteral("商品ごとの枚数を表の列から取ります（空欄は1枚）"));
-  connect(copiesColumn_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    copies_->setEnabled(index <= 0);
-    ShowSummary();
-  });
-  connect(start_, &QSpinBox::valueChanged, this, [this] { ShowSummary(); });
-  connect(copies_, &QSpinBox::valueChanged, this, [this] { ShowSummary(); });
-  for (QWidget* widget : std::initializer_list<QWidget*>{startCaption, start_, copiesCaption, copies_, copiesColumn_}) {
-    row->addWidget(widget);
-  }
-  row->addStretch(1);
-  qobject_cast<QVBoxLayout*>(layout())->addLayout(row);
+  placement_ = new BatchPlacement(this);
+  connect(placement_, &BatchPlacement::Changed, this, &BatchDialog::ShowSummary);
+  layout()->addWidget(placement_);
 }
 
 void BatchDialog::BuildOutputs() {
@@ -281,7 +221,7 @@ void BatchDialog::BuildOutputs() {
   }
   layout_->button(0)->setChecked(true);
   connect(layout_, &QButtonGroup::idClicked, this, [this] {
-    start_->setEnabled(ChosenKind() == PrintKind::Sheet);
+    placement_->SetSheetLayout(ChosenKind() == PrintKind::Sheet);
     ShowSummary();
   });
   condense_ = new QCheckBox(QStringLiteral("長い文字は縮めて収める"), this);
@@ -290,17 +230,7 @@ void BatchDialog::BuildOutputs() {
   makeRow->addWidget(condense_);
 
   issues_ = new RowIssueList(this);
-  skipBadRows_ = new QCheckBox(QStringLiteral("問題のある行を除いて印刷(&K)"), this);
-  skipBadRows_->setObjectName(QStringLiteral("SkipBadRows"));
-  skipBadRows_->setToolTip(QStringLiteral("値札にできない行を除いて、残りの行を印刷・保存します"));
-  auto* checkRow = new QHBoxLayout;
-  auto* check = new QPushButton(QStringLiteral("行を調べる(&C)"), this);
-  check->setObjectName(QStringLiteral("CheckRows"));
-  check->setAutoDefault(false);
-  connect(check, &QPushButton::clicked, this, &BatchDialog::CheckRows);
-  checkRow->addWidget(check);
-  checkRow->addWidget(skipBadRows_);
-  checkRow->addStretch(1);
+  connect(issues_, &RowIssueList::CheckRequested, this, &BatchDialog::CheckRows);
 
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("Summary"));
@@ -339,7 +269,6 @@ void BatchDialog::BuildOutputs() {
   auto* box = qobject_cast<QVBoxLayout*>(layout());
   box->addLayout(makeRow);
   box->addWidget(issues_);
-  box->addLayout(checkRow);
   box->addWidget(summary_);
   box->addLayout(outputRow);
 }
@@ -347,7 +276,7 @@ void BatchDialog::BuildOutputs() {
 void BatchDialog::ChooseTable() {
   const QString path = ChooseFile(this, QStringLiteral("表のファイルを開く"),
                                   QStringLiteral("CSV・タブ区切り (*.csv *.tsv *.txt);;すべてのファイル (*)"),
-                                  QFileDialog::AcceptOpen, {}, tablePath_.isEmpty() ? rememberedTable_ : tablePath_);
+                                  QFileDialog::AcceptOpen, {}, rememberedTable_);
   if (!path.isEmpty()) OpenTable(path);
 }
 
@@ -402,9 +331,7 @@ void BatchDialog::ShowColumns() {
     }
   }
   priceInsertion_->SetColumns(columns, tableColumns);
-  copiesColumn_->clear();
-  copiesColumn_->addItem(kNoCopiesColumn);
-  copiesColumn_->addItems(columns);
+  placement_->SetColumns(columns);
 }
 
 void BatchDialog::InsertIntoTemplate(int field, const QString& text) {
@@ -457,7 +384,7 @@ void BatchDialog::ShowSettings(const BatchSettings& settings) {
   for (int field = 0; field < 6; ++field) templateBoxes_[field]->setText(settings.templates[field]);
   condense_->setChecked(settings.condenseLongTexts);
   layout_->button(static_cast<int>(settings.layout))->setChecked(true);
-  start_->setEnabled(settings.layout == PrintKind::Sheet);
+  placement_->SetSheetLayout(settings.layout == PrintKind::Sheet);
   rememberedTable_ = settings.tablePath;
 }
 
@@ -471,12 +398,9 @@ std::vector<int> BatchDialog::ChosenTableRows() const {
 
 Batch BatchDialog::BatchOf(std::span<const int> rows, PrintKind kind) const {
   static const FieldTemplates kNoTemplates;
-  Copies copies;
-  copies.count = copies_->value();
-  if (copiesColumn_->currentIndex() > 0)
-    copies.column = static_cast<int>(model_->table().columns.indexOf(copiesColumn_->currentText()));
-  return Batch{context_.sheet, model_->table(), templates_ ? *templates_ : kNoTemplates, rows, BatchLayoutFor(kind),
-               start_->value() - 1, copies};
+  return Batch{context_.sheet,       model_->table(),         templates_ ? *templates_ : kNoTemplates,
+               rows,                 BatchLayoutFor(kind),    placement_->firstTag(),
+               placement_->copies(model_->table().columns)};
 }
 
 std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
@@ -498,27 +422,21 @@ std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
   prepared.kind = ChosenKind();
   const std::vector<int> chosen = ChosenTableRows();
   const Batch batch = BatchOf(chosen, prepared.kind);
-  BatchCheck check = CheckBatchRows(batch);
-  issues_->Show(check.issues);
-  if (const QString problem = BatchRefusal(batch, check, skipBadRows_->isChecked()); !problem.isEmpty()) {
+  prepared.check = CheckBatchRows(batch);
+  issues_->Show(prepared.check.issues);
+  if (const QString problem = BatchRefusal(batch, prepared.check, issues_->skipsBadRows()); !problem.isEmpty()) {
     Refuse(problem);
     return std::nullopt;
   }
-  prepared.rows = std::move(check.goodRows);
-  prepared.leftOut = std::move(check.leftOut);
   return prepared;
 }
 
 void BatchDialog::CheckRows() {
-  if (const auto prepared = Prepare()) {
-    summary_->setText(prepared->leftOut.empty() ? QStringLiteral("%1行とも値札にできます。").arg(prepared->rows.size())
-                                                : QStringLiteral("%1行を値札にできます。").arg(prepared->rows.size()) +
-                                                      LeftOutRowsText(prepared->leftOut));
-  }
+  if (const auto prepared = Prepare()) summary_->setText(CheckedRowsText(prepared->check));
 }
 
 void BatchDialog::ShowOutcome(const Prepared& prepared, const QString& made) {
-  summary_->setText(made + LeftOutRowsText(prepared.leftOut));
+  summary_->setText(made + LeftOutRowsText(prepared.check.leftOut));
 }
 
 void BatchDialog::Print() {
@@ -546,10 +464,10 @@ void BatchDialog::Print() {
 
 void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface,
                                const RunTexts& texts) {
-  const Batch batch = BatchOf(prepared.rows, prepared.kind);
+  const Batch batch = BatchOf(prepared.check.goodRows, prepared.kind);
   const BatchPrintJob job = WindowBatchJob(prepared.kind, context_.leftMarginText, context_.topMarginText,
                                            context_.frames, context_.background, cardPaper, condense_->isChecked());
-  RunProgress progress(this, texts.running);
+  RunProgress progress(this, kTitle, texts.running);
   const BatchResult result = PrintBatch(batch, job, context_.measure, surface, progress.Feed());
   switch (result.outcome) {
     case BatchOutcome::Done:
@@ -579,8 +497,8 @@ void BatchDialog::WritePdf() {
 void BatchDialog::SaveSheets() {
   const auto prepared = Prepare();
   if (!prepared) return;
-  const Batch batch = BatchOf(prepared->rows, prepared->kind);
-  RunProgress progress(this, QStringLiteral("値札ファイルを保存しています…"));
+  const Batch batch = BatchOf(prepared->check.goodRows, prepared->kind);
+  RunProgress progress(this, kTitle, QStringLiteral("値札ファイルを保存しています…"));
   const SavedSheets saved = SaveBatchSheets(batch, context_.measure, context_.dataRoot, baseName_->text(),
                                             context_.library, context_.prompter, progress.Feed());
   if (saved.result.outcome == BatchOutcome::Refused && !saved.result.problem.isEmpty()) {
@@ -596,7 +514,7 @@ void BatchDialog::SaveSheets() {
 void BatchDialog::LoadSheet() {
   const auto prepared = Prepare();
   if (!prepared) return;
-  const Batch batch = BatchOf(prepared->rows, prepared->kind);
+  const Batch batch = BatchOf(prepared->check.goodRows, prepared->kind);
   QString problem;
   const std::optional<TagSheet> sheet = BatchSheet(batch, context_.measure, page_->value() - 1, &problem);
   if (!sheet) {

@@ -17,19 +17,17 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QSortFilterProxyModel;
 class QSpinBox;
 class QTableView;
-class QToolButton;
 
 namespace ostrel {
 
 class HeaderLibrary;
+class BatchPlacement;
 class PriceInsertion;
 class PrintSurface;
 class PrinterService;
@@ -118,7 +116,7 @@ class BatchDialog : public QDialog {
   ProductTableModel* model_ = nullptr;
   QSortFilterProxyModel* filter_ = nullptr;
   QString tablePath_;
-  QString rememberedTable_;  // the table of the last run, offered by the file chooser
+  QString rememberedTable_;  // the table last opened here or in an earlier dialog, offered by the file chooser
   bool wholeTable_ = false;
   bool wholeTableUnreadable_ = false;  // the first rows read, the whole table not
   std::optional<FieldTemplates> templates_;
@@ -134,11 +132,8 @@ class BatchDialog : public QDialog {
   PriceInsertion* priceInsertion_ = nullptr;
   QButtonGroup* layout_ = nullptr;
   QCheckBox* condense_ = nullptr;
-  QSpinBox* start_ = nullptr;
-  QSpinBox* copies_ = nullptr;
-  QComboBox* copiesColumn_ = nullptr;
+  BatchPlacement* placement_ = nullptr;
   RowIssueList* issues_ = nullptr;
-  QCheckBox* skipBadRows_ = nullptr;
   QLabel* summary_ = nullptr;
   QLineEdit* baseName_ = nullptr;
   QSpinBox* page_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "batch/product_table.h"
 #include "editing/centring.h"
+#include "text/text_file.h"
 
 #include <algorithm>
 
@@ -42,15 +43,11 @@ BatchLayout BatchLayoutFor(PrintKind kind) {
 int ProductsPerPage(BatchLayout layout) { return layout == BatchLayout::TenUp ? kTagCount : 1; }
 
 std::optional<int> ReadCopies(QStringView cell) {
-  QString text = cell.trimmed().toString();
+  const QString text = ToHalfWidth(cell).trimmed();
   if (text.isEmpty()) return 1;
-  for (QChar& c : text) {
-    if (c >= u'０' && c <= u'９') c = QChar(c.unicode() - u'０' + u'0');
-    if (!c.isDigit() || c.unicode() > u'9') return std::nullopt;
-  }
-  bool ok = false;
-  const int count = text.size() <= 3 ? text.toInt(&ok) : 0;
-  if (!ok || count < 1 || count > kMaxCopies) return std::nullopt;
+  const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const int count = digits && text.size() <= 3 ? text.toInt() : 0;
+  if (count < 1 || count > kMaxCopies) return std::nullopt;
   return count;
 }
 
@@ -99,6 +96,12 @@ QString BatchRefusal(const Batch& batch, const BatchCheck& check, bool skipBadRo
   if (check.goodRows.empty()) return QStringLiteral("選んだ行はどれも値札にできません（問題のある行の一覧を見てください）。");
   return QStringLiteral("問題のある行が%1行あります（一覧を見てください）。表を直すか、問題のある行を除いて印刷してください。")
       .arg(check.leftOut.size());
+}
+
+QString CheckedRowsText(const BatchCheck& check) {
+  const qsizetype good = static_cast<qsizetype>(check.goodRows.size());
+  if (check.leftOut.empty()) return QStringLiteral("%1行とも値札にできます。").arg(good);
+  return QStringLiteral("%1行を値札にできます。").arg(good) + LeftOutRowsText(check.leftOut);
 }
 
 BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,

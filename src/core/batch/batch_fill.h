@@ -76,6 +76,9 @@ BatchCheck CheckBatchRows(const Batch& batch);
 // (which `skipBadRows` leaves out, when any row fills). Empty when it can.
 QString BatchRefusal(const Batch& batch, const BatchCheck& check, bool skipBadRows);
 
+// What a check found, for the clerk: how many rows can be made and which cannot.
+QString CheckedRowsText(const BatchCheck& check);
+
 enum class BatchOutcome { Done, Cancelled, Refused };
 
 // Fills the pages one after another and hands each to `page` with its number from 0; `page`

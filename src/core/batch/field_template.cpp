@@ -3,6 +3,7 @@
 #include "batch/product_table.h"
 #include "editing/sheet_editor.h"
 #include "text/cp932.h"
+#include "text/text_file.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,23 +51,11 @@ qsizetype IndexOfEither(QStringView text, QChar ascii, QChar wide, qsizetype fro
   return -1;
 }
 
-// An option's name with full-width digits and "％" as ASCII, "税込8%" as "税込8".
+// An option's name with full-width characters as ASCII, "税込8%" as "税込8".
 QString OptionName(QStringView option) {
-  QString name = option.trimmed().toString();
-  for (QChar& c : name) {
-    if (c >= u'０' && c <= u'９') c = QChar(c.unicode() - u'０' + u'0');
-    else if (c == u'％') c = u'%';
-  }
+  QString name = ToHalfWidth(option).trimmed();
   if (name.startsWith(u"税込") && name.endsWith(u'%')) name.chop(1);
   return name;
-}
-
-// The one column of that name; nothing, with the problem, when the table lacks it or holds it twice.
-std::optional<int> FindColumn(QStringView name, const QStringList& columns, QString* problem) {
-  const qsizetype column = columns.indexOf(name);
-  if (column < 0) return Refuse(problem, QStringLiteral("列「%1」は表にありません。").arg(name));
-  if (columns.count(name.toString()) > 1) return Refuse(problem, QStringLiteral("列「%1」が表に2つ以上あります。").arg(name));
-  return static_cast<int>(column);
 }
 
 struct ReadOptions {
@@ -145,6 +134,13 @@ void Report(RowIssues* issues, const ProductTable& table, int row, int column, c
 bool LosesCharacters(QStringView text, const QByteArray& encoded) { return encoded.count('?') > text.count(u'?'); }
 
 }  // namespace
+
+std::optional<int> FindColumn(QStringView name, const QStringList& columns, QString* problem) {
+  const qsizetype column = columns.indexOf(name);
+  if (column < 0) return Refuse(problem, QStringLiteral("列「%1」は表にありません。").arg(name));
+  if (columns.count(name.toString()) > 1) return Refuse(problem, QStringLiteral("列「%1」が表に2つ以上あります。").arg(name));
+  return static_cast<int>(column);
+}
 
 std::optional<FieldTemplate> FieldTemplate::Parse(QStringView text, const QStringList& columns, QString* problem) {
   FieldTemplate result;

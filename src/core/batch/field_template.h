@@ -60,6 +60,10 @@ class FieldTemplate {
   std::vector<Part> parts_;
 };
 
+// The one column of that name; nothing, with the problem, when the table lacks it or holds it
+// twice.
+std::optional<int> FindColumn(QStringView name, const QStringList& columns, QString* problem);
+
 // The templates of the six fields, in field order.
 using FieldTemplates = std::array<FieldTemplate, 6>;
 

@@ -1,28 +1,13 @@
 #include "batch/price.h"
 
+#include "text/text_file.h"
+
 #include <QRegularExpression>
 
 namespace ostrel {
 
-namespace {
-
-// The cell without blanks at either end, with full-width digits, "，", "．" and "％" as their
-// ASCII forms.
-QString Narrowed(QStringView cell) {
-  QString text = cell.trimmed().toString();
-  for (QChar& c : text) {
-    if (c >= u'０' && c <= u'９') c = QChar(c.unicode() - u'０' + u'0');
-    else if (c == u'，') c = u',';
-    else if (c == u'．') c = u'.';
-    else if (c == u'％') c = u'%';
-  }
-  return text;
-}
-
-}  // namespace
-
 std::optional<qint64> ReadPrice(QStringView cell) {
-  const QString text = Narrowed(cell);
+  const QString text = ToHalfWidth(cell).trimmed();
   static const QRegularExpression price(
       QStringLiteral(R"(^[¥￥\\]?\s*([0-9]{1,3}(?:,[0-9]{3})+|[0-9]+)(?:\.0+)?\s*円?$)"));
   const QRegularExpressionMatch match = price.match(text);
@@ -34,7 +19,7 @@ std::optional<qint64> ReadPrice(QStringView cell) {
 }
 
 std::optional<int> ReadTaxRate(QStringView cell) {
-  const QString text = Narrowed(cell);
+  const QString text = ToHalfWidth(cell).trimmed();
   if (text == u"8" || text == u"8%" || text == u"軽減" || text == u"軽減税率") return kReducedTaxRate;
   if (text == u"10" || text == u"10%" || text == u"標準" || text == u"標準税率") return kStandardTaxRate;
   return std::nullopt;

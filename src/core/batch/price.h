@@ -13,7 +13,7 @@ namespace ostrel {
 // price.
 inline constexpr qint64 kMaxPrice = 999'999'999'999;
 
-// A price cell's yen. Full-width digits, "，" and "．" count as their ASCII forms; blanks at
+// A price cell's yen. Full-width characters count as their ASCII forms; blanks at
 // either end, one leading "¥", "￥" or "\" (the yen sign of code page 932) and one trailing
 // "円" are allowed; the digits may be grouped by "," in threes and may end in a point and
 // zeros ("1980.00"). Nothing for anything else: an empty cell, a sign, a fraction, a price of

@@ -65,14 +65,16 @@ double TextToNumber(QStringView text) {
   return value == 0.0 ? 0.0 : value;  // no negative zero
 }
 
-double TypedTextToNumber(QStringView text) {
+QString ToHalfWidth(QStringView text) {
   QString narrow = text.toString();
   for (QChar& c : narrow) {
     if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) c = QChar(c.unicode() - 0xFEE0);
     else if (c.unicode() == 0x3000) c = u' ';
   }
-  return TextToNumber(narrow);
+  return narrow;
 }
+
+double TypedTextToNumber(QStringView text) { return TextToNumber(ToHalfWidth(text)); }
 
 QString FormatNumber(double value, bool zeroBeforePoint) {
   if (!std::isfinite(value) || value == 0.0) return QStringLiteral("0");

@@ -19,6 +19,10 @@ namespace ostrel {
 // or one whose number does not fit a double, gives 0. Only "." is a decimal point.
 double TextToNumber(QStringView text);
 
+// The text with the full-width forms of ASCII characters, which an input method types, and the
+// ideographic space as their ASCII forms: "１，９８０" gives "1,980".
+QString ToHalfWidth(QStringView text);
+
 // The leading number of a text typed into a box, where an input method may have typed it in
 // full width: full-width digits, signs, period and blanks count as their ASCII forms.
 double TypedTextToNumber(QStringView text);
