@@ -8,7 +8,7 @@ import os
 import sys
 import time
 
-from window_session import Session, click, fail, run_in_x_server, step, visible_window, wait_for, xdotool
+from window_session import click, fail, printing_session, step, visible_window, wait_for, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import page_of, wait_for_output, words_of  # noqa: E402
@@ -21,19 +21,13 @@ def name(row):
 
 
 def main():
-    run_in_x_server()
-    program, socket = sys.argv[1], sys.argv[2]
-    os.environ["CUPS_SERVER"] = socket  # where the queue's jobs are watched
-    session = Session(program, socket)
+    session, _, output = printing_session()
     try:
         table = os.path.join(session.home, "products.csv")
         with open(table, "w", encoding="utf-8", newline="") as file:
             file.write("code,name,price\r\n")
             for row in range(ROWS):
                 file.write("%d,%s,%d\r\n" % (1000 + row, name(row), 100 + row))
-        output = os.path.join(os.path.dirname(socket), "out", "a4.pdf")
-        if os.path.exists(output):
-            os.remove(output)
 
         step("the toolbar's 一括作成 opens the dialog")
         session.start()

@@ -13,12 +13,12 @@ mark, with an emoji in a name: a character that prints as "?" does not stop the 
     batch_real_table.py OSTREL CUPS_SOCKET
 """
 
-import ctypes
 import os
 import sys
 import time
 
-from window_session import Session, click, fail, run_in_x_server, step, visible_window, wait_for, wait_until, xdotool
+from window_session import (bind_characters, click, fail, printing_session, step, visible_window, wait_for, wait_until,
+                            xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import ipp_jobs, is_black, page_of, wait_for_output, words_of  # noqa: E402
@@ -77,41 +77,14 @@ def write_table(path, rows, encoding, bom=b""):
             file.write((",".join(row) + "\r\n").encode(encoding))
 
 
-def bind_characters(text):
-    """Gives every character of the text that the keyboard map lacks a spare keycode of its own,
-    so that xdotool types it with a key already known to the program rather than one remapped
-    while typing, which the program may read too late."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
-    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
-    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
-    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XFree.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        fail("cannot open the X display to bind characters to keys")
-    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
-    x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
-    count = high.value - low.value + 1
-    symbols = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
-    table = [symbols[i] for i in range(count * per.value)]
-    x11.XFree(symbols)
-    spare = [low.value + k for k in range(count) if not any(table[k * per.value:(k + 1) * per.value])]
-    needed = sorted({c for c in text if ord(c) > 0x7E and 0x1000000 + ord(c) not in table})
-    # Two characters a key: the second with Shift.
-    if len(needed) > 2 * len(spare):
-        fail("%d characters to type, %d spare keycodes" % (len(needed), len(spare)))
-    for k, keycode in zip(range(0, len(needed), 2), spare):
-        keysyms = (ctypes.c_ulong * per.value)(*(0x1000000 + ord(c) for c in needed[k:k + 2]))
-        x11.XChangeKeyboardMapping(display, keycode, per.value, keysyms, 1)
-    x11.XSync(display, 0)
-    x11.XCloseDisplay(display)
-    time.sleep(0.5)  # the program reads the new map
+def toggle_skipping_and_print(output):
+    """Ticks or unticks 問題のある行を除いて印刷 (Alt+K), prints (Alt+P) and waits for the job."""
+    xdotool("key", "alt+k")
+    time.sleep(0.3)
+    xdotool("key", "alt+p")
+    why = wait_for_output(output)
+    if why:
+        fail(why)
 
 
 def dialogs():
@@ -157,10 +130,7 @@ def check_tags(output, rows):
 
 
 def main():
-    run_in_x_server()
-    program, socket = sys.argv[1], sys.argv[2]
-    os.environ["CUPS_SERVER"] = socket  # where the queue's jobs are watched
-    session = Session(program, socket)
+    session, socket, output = printing_session()
     try:
         table = os.path.join(session.home, "商品一覧.csv")
         cells, good = product_rows()
@@ -169,9 +139,6 @@ def main():
         cake = Row("ショートケーキ\U0001F370", 450, "軽減", 8)
         towel = Row("バスタオル", 1200, "標準", 10)
         write_table(small, [(cake.name, "450", "軽減"), (towel.name, "1200", "標準")], "utf-8", b"\xef\xbb\xbf")
-        output = os.path.join(os.path.dirname(socket), "out", "a4.pdf")
-        if os.path.exists(output):
-            os.remove(output)
         bind_characters("".join(TEMPLATES) + table + small)
 
         step("a text on the open sheet's field 1 of tag 0")
@@ -234,12 +201,7 @@ def main():
 
         step("with 問題のある行を除いて印刷 ticked, the other rows print as one job")
         focus()
-        xdotool("key", "alt+k")
-        time.sleep(0.3)
-        xdotool("key", "alt+p")
-        why = wait_for_output(output)
-        if why:
-            fail(why)
+        toggle_skipping_and_print(output)
         if len(dialogs()) != 1:
             fail("a message box came with the print that left the bad rows out")
         check_tags(output, good)
@@ -250,12 +212,7 @@ def main():
 
         step("a UTF-8 table with an emoji in a name prints, bad rows not left out")
         choose(small)
-        xdotool("key", "alt+k")
-        time.sleep(0.3)
-        xdotool("key", "alt+p")
-        why = wait_for_output(output)
-        if why:
-            fail(why)
+        toggle_skipping_and_print(output)
         cake.name = "ショートケーキ?"
         check_tags(output, [cake, towel])
         print("batch print of a real table: ok")

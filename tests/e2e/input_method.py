@@ -563,6 +563,15 @@ def size_box(window, log):
            ("field row 1's size", sheet.styles[0].size, 24), ("the file", made, "ｆ"))
 
 
+def commit_typed(log, widget, romaji, reading):
+    """Types through the input method, sees the reading composing in the widget and commits it
+    with Enter."""
+    type_text(romaji)
+    log.wait_preedit(widget, reading)
+    key("Return")
+    log.wait_commit(widget, reading)
+
+
 def batch_dialog_template(window, log):
     """In the "一括作成" dialog, a template typed through the input method: とくばい committed
     with Enter, then やすい left composing when the clerk clicks the table. Both land in the
@@ -588,10 +597,7 @@ def batch_dialog_template(window, log):
     key("alt+1")
     log.wait_focus("Template1")
     input_method_on()
-    type_text("tokubai")
-    log.wait_preedit("Template1", "とくばい")
-    key("Return")
-    log.wait_commit("Template1", "とくばい")
+    commit_typed(log, "Template1", "tokubai", "とくばい")
     type_text("yasui")
     log.wait_preedit("Template1", "やすい")
     place = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", dialog).split())
@@ -607,10 +613,7 @@ def batch_dialog_template(window, log):
     key("alt+6")
     log.wait_focus("Template6")
     input_method_on()
-    type_text("{nedan}")
-    log.wait_preedit("Template6", "｛ねだん｝")
-    key("Return")
-    log.wait_commit("Template6", "｛ねだん｝")
+    commit_typed(log, "Template6", "{nedan}", "｛ねだん｝")
     input_method_off()
     key("alt+d")
     wait_for("no PDF file dialog", lambda: visible_window("^PDFに書き出す$"))

@@ -6,6 +6,7 @@ The X server runs at 96 dpi (1 mm = 96 / 25.4 px, 15 twips = 1 px) without a win
 the window's inside starts where xdotool says it is.
 """
 
+import ctypes
 import os
 import random
 import shutil
@@ -118,6 +119,43 @@ class WindowPlace:
         return self.x + tw(6720) + int(tw(2565) * fraction), self.y + tw(1320) + tw(255) // 2
 
 
+def bind_characters(text):
+    """Gives every character of the text that the keyboard map lacks a spare keycode of its own,
+    so that xdotool types it with a key already known to the program rather than one remapped
+    while typing, which the program may read too late."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the X display to bind characters to keys")
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+    count = high.value - low.value + 1
+    symbols = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
+    table = [symbols[i] for i in range(count * per.value)]
+    x11.XFree(symbols)
+    spare = [low.value + k for k in range(count) if not any(table[k * per.value:(k + 1) * per.value])]
+    needed = sorted({c for c in text if ord(c) > 0x7E and 0x1000000 + ord(c) not in table})
+    # Two characters a key: the second with Shift.
+    if len(needed) > 2 * len(spare):
+        fail("%d characters to type, %d spare keycodes" % (len(needed), len(spare)))
+    for k, keycode in zip(range(0, len(needed), 2), spare):
+        keysyms = (ctypes.c_ulong * per.value)(*(0x1000000 + ord(c) for c in needed[k:k + 2]))
+        x11.XChangeKeyboardMapping(display, keycode, per.value, keysyms, 1)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+    time.sleep(0.5)  # the program reads the new map
+
+
 class Session(WindowPlace):
     """A home folder, the program started in `cwd` (the home folder when not given) and its
     window's place."""
@@ -175,3 +213,16 @@ class Session(WindowPlace):
 
 def click(point, button=1):
     xdotool("mousemove", point[0], point[1], "click", button)
+
+
+def printing_session():
+    """For a script run as SCRIPT PROGRAM CUPS_SOCKET: the X server, a session of the program
+    that prints to the private CUPS server, the server's socket, and the file its A4 queue writes
+    each job to, cleared."""
+    run_in_x_server()
+    program, socket = sys.argv[1], sys.argv[2]
+    os.environ["CUPS_SERVER"] = socket  # where the queue's jobs are watched
+    output = os.path.join(os.path.dirname(socket), "out", "a4.pdf")
+    if os.path.exists(output):
+        os.remove(output)
+    return Session(program, socket), socket, output

@@ -7,10 +7,7 @@ namespace ostrel {
 QStringList ReferableColumns(const QStringList& columns) {
   QStringList referable;
   for (const QString& column : columns) {
-    if (column.isEmpty() || std::any_of(column.begin(), column.end(), [](QChar c) {
-          return c == u'{' || c == u'}' || c == u':' || c == u'｛' || c == u'｝' || c == u'：';
-        }))
-      continue;
+    if (column.isEmpty() || std::any_of(column.begin(), column.end(), IsReferenceSyntax)) continue;
     if (columns.count(column) == 1) referable.append(column);
   }
   return referable;

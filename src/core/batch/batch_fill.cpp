@@ -126,9 +126,9 @@ BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
     const auto copies = CopiesOf(batch, row);
     if (!texts || !copies) {
       if (problem) {
-        const BatchCheck check = CheckBatchRows(Batch{batch.styleSource, batch.table, batch.templates,
-                                                      std::span<const int>(&row, 1), batch.layout, batch.firstTag,
-                                                      batch.copies});
+        Batch thisRow = batch;
+        thisRow.rows = std::span<const int>(&row, 1);
+        const BatchCheck check = CheckBatchRows(thisRow);
         const auto blocking = std::find_if(check.issues.begin(), check.issues.end(),
                                            [](const RowIssue& issue) { return issue.blocks; });
         if (blocking != check.issues.end()) *problem = IssueText(*blocking);

@@ -11,8 +11,9 @@ namespace {
 
 // The batch laid out as the job's print kind lays products out.
 Batch LaidOutFor(const Batch& batch, PrintKind kind) {
-  return Batch{batch.styleSource, batch.table, batch.templates, batch.rows, BatchLayoutFor(kind), batch.firstTag,
-               batch.copies};
+  Batch laidOut = batch;
+  laidOut.layout = BatchLayoutFor(kind);
+  return laidOut;
 }
 
 }  // namespace

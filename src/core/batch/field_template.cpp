@@ -41,9 +41,9 @@ std::nullopt_t Refuse(QString* problem, const QString& why) {
   return std::nullopt;
 }
 
-// An input method types braces, colons, commas and the equals sign in full width.
 bool IsOpen(QChar c) { return c == u'{' || c == u'｛'; }
 bool IsClose(QChar c) { return c == u'}' || c == u'｝'; }
+bool IsColon(QChar c) { return c == u':' || c == u'：'; }
 qsizetype IndexOfEither(QStringView text, QChar ascii, QChar wide, qsizetype from = 0) {
   for (qsizetype i = from; i < text.size(); ++i) {
     if (text[i] == ascii || text[i] == wide) return i;
@@ -135,6 +135,8 @@ bool LosesCharacters(QStringView text, const QByteArray& encoded) { return encod
 
 }  // namespace
 
+bool IsReferenceSyntax(QChar c) { return IsOpen(c) || IsClose(c) || IsColon(c); }
+
 std::optional<int> FindColumn(QStringView name, const QStringList& columns, QString* problem) {
   const qsizetype column = columns.indexOf(name);
   if (column < 0) return Refuse(problem, QStringLiteral("列「%1」は表にありません。").arg(name));
@@ -168,14 +170,14 @@ std::optional<FieldTemplate> FieldTemplate::Parse(QStringView text, const QStrin
       return Refuse(problem, QStringLiteral("「{」に対応する「}」がありません。"));
     const QStringView reference = QStringView(source).sliced(i, close - i + 1);
     const QStringView inside = reference.sliced(1, reference.size() - 2);
-    const qsizetype colon = IndexOfEither(inside, u':', u'：');
-    const QStringView name = colon < 0 ? inside : inside.first(colon);
+    const qsizetype colon = std::find_if(inside.begin(), inside.end(), IsColon) - inside.begin();
+    const QStringView name = inside.first(colon);
     if (name.isEmpty()) return Refuse(problem, QStringLiteral("「%1」に列名がありません。").arg(reference));
     const auto column = FindColumn(name, columns, problem);
     if (!column) return std::nullopt;
     Part part;
     part.column = *column;
-    if (colon >= 0) {
+    if (colon < inside.size()) {
       auto options = ReadReferenceOptions(inside.sliced(colon + 1), reference, columns, problem);
       if (!options) return std::nullopt;
       part.price = options->price;

@@ -60,6 +60,10 @@ class FieldTemplate {
   std::vector<Part> parts_;
 };
 
+// Braces and colons, in ASCII or in full width as an input method types them, delimit a
+// reference: a column whose name holds one cannot be named.
+bool IsReferenceSyntax(QChar c);
+
 // The one column of that name; nothing, with the problem, when the table lacks it or holds it
 // twice.
 std::optional<int> FindColumn(QStringView name, const QStringList& columns, QString* problem);
