@@ -27,12 +27,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ostrel {
 namespace {
@@ -79,7 +82,8 @@ BatchDialog::BatchDialog(BatchDialogContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
   setWindowTitle(kTitle);
   setObjectName(QStringLiteral("BatchDialog"));
-  resize(920, 820);
+  // Tall enough for the table, the templates and the problem list, on a screen that has room.
+  resize(920, std::min(820, screen()->availableGeometry().height() - 60));
   new QVBoxLayout(this);
   BuildTableArea();
   BuildTemplates();
