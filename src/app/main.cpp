@@ -76,7 +76,8 @@ int main(int argc, char* argv[]) {
   // The window hook listens under the program folder's name, where ostrel-send beside the
   // program looks for it.
   ostrel::LocalSocketCommandHook hook(programFolderName);
-  ostrel::MainWindow window(printers, surfaceFor, system, hook);
+  ostrel::MainWindow window(printers, surfaceFor, system, hook, nullptr,
+                           [&printers](ostrel::PaperCode code) { return printers.PaperFor(code); });
   hook.showRequested = [&window] { BringToFront(window); };
   window.StartUp();
   CloseOnTermination(window);

@@ -1,5 +1,5 @@
-// ostrel-print: prints a saved tag file in one of the three layouts, to a printer or to a PDF
-// file, without the window, through the same layouts and print surface as the print buttons;
+// ostrel-print: prints a saved tag file in one of the three layouts, to a printer, to a PDF
+// file or to PNG pictures of the pages, without the window, through the same layouts and print surface as the print buttons;
 // or, with a product table, the pages filled from it with the tag file as their style source.
 
 #include "batch/batch_output.h"
@@ -13,6 +13,7 @@
 #include "editing/screen_text_measure.h"
 #include "editing/sheet_editor.h"
 #include "pictures/header_library.h"
+#include "printing/image_print_surface.h"
 #include "printing/paged_print_surface.h"
 #include "printing/pdf_paper.h"
 #include "printing/print_layouts.h"
@@ -24,8 +25,11 @@
 #include "shell/fonts.h"
 #include "text/text_file.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -109,6 +113,25 @@ std::optional<BatchSettings> BatchTemplates(const QString& templateFile, const Q
   return settings;
 }
 
+// The pages as PNG pictures at the screen's usual resolution, as the window's preview shows them,
+// written one by one into a folder as page-0001.png, page-0002.png, …, each whole or not at all.
+// A file that cannot be written stops the run, with the reason in `error`.
+std::unique_ptr<PrintSurface> PngFolderSurface(const QString& folder, int pageCount, QString* error) {
+  constexpr int kPngDpi = 96;
+  const int digits = std::max(4, static_cast<int>(QString::number(pageCount).size()));
+  return std::make_unique<ImagePrintSurface>(
+      kPngDpi, [](PaperCode code) { return PrintPaper(PdfPageSize(code)); },
+      [folder, digits, error, page = 0](const QImage& image) mutable {
+        const QString path = QStringLiteral("%1/page-%2.png").arg(folder).arg(++page, digits, 10, QChar(u'0'));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.save(&buffer, "PNG") && WriteFileAtomically(path, bytes)) return true;
+        *error = QStringLiteral("cannot write ") + path;
+        return false;
+      });
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -141,6 +164,9 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("name"));
   const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Write a PDF file instead."),
                                      QStringLiteral("file"));
+  const QCommandLineOption pngOption(QStringLiteral("png"),
+                                     QStringLiteral("Write each page as a PNG picture into this folder instead."),
+                                     QStringLiteral("folder"));
   const QCommandLineOption tableOption(QStringLiteral("table"),
                                       QStringLiteral("Fill the pages from this product table (CSV or tab-separated)."),
                                       QStringLiteral("file"));
@@ -153,8 +179,9 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption rowsOption(QStringLiteral("rows"),
                                      QStringLiteral("Only these rows of the table, as a spreadsheet numbers them: 2-11,15."),
                                      QStringLiteral("list"));
-  const QCommandLineOption condenseOption(QStringLiteral("condense"),
-                                         QStringLiteral("Condense texts that would run past their space (--table)."));
+  // Long texts are always fitted now; older scripts may still ask for it.
+  QCommandLineOption condenseOption(QStringLiteral("condense"), QStringLiteral("Accepted and ignored (--table)."));
+  condenseOption.setFlags(QCommandLineOption::HiddenFromHelp);
   const QCommandLineOption skipOption(QStringLiteral("skip-bad-rows"),
                                      QStringLiteral("Leave out the rows that cannot be filled instead of printing nothing."));
   const QCommandLineOption startOption(QStringLiteral("start"),
@@ -164,7 +191,7 @@ int main(int argc, char* argv[]) {
       QStringLiteral("copies"), QStringLiteral("Tags for each product: a number 1 to 100, or the column that gives it."),
       QStringLiteral("n|column"), QStringLiteral("1"));
   parser.addOptions({layoutOption, tagOption, leftOption, topOption, frameOption, backgroundOption, printerOption,
-                     pdfOption, tableOption, fieldOption, templatesOption, rowsOption, condenseOption, skipOption,
+                     pdfOption, pngOption, tableOption, fieldOption, templatesOption, rowsOption, condenseOption, skipOption,
                      startOption, copiesOption});
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The tag file; with --table, the style source."));
   if (!parser.parse(QCoreApplication::arguments())) return Fail(parser.errorText(), 2);
@@ -193,7 +220,6 @@ int main(int argc, char* argv[]) {
     if (!batchSettings) return status;
     // A template file brings its layout, unless the command line names one.
     if (parser.isSet(templatesOption) && !parser.isSet(layoutOption)) kind = batchSettings->layout;
-    if (parser.isSet(condenseOption)) batchSettings->condenseLongTexts = true;
   }
   const QString start = parser.value(startOption);
   const int firstTag = start.toInt() - 1;
@@ -220,7 +246,8 @@ int main(int argc, char* argv[]) {
     return Fail(QStringLiteral("margins must be within -%1 to %1 mm").arg(kMarginLimitMm), 2);
   const QColor background(parser.value(backgroundOption));
   if (!background.isValid()) return Fail(QStringLiteral("unknown colour: ") + parser.value(backgroundOption), 2);
-  if (parser.isSet(printerOption) == parser.isSet(pdfOption)) return Fail(QStringLiteral("give either --printer or --pdf"), 2);
+  if (parser.isSet(printerOption) + parser.isSet(pdfOption) + parser.isSet(pngOption) != 1)
+    return Fail(QStringLiteral("give one of --printer, --pdf and --png"), 2);
 
   // The sheet, with its header picture from the program's own library.
   DesktopSystemServices system;
@@ -272,14 +299,20 @@ int main(int argc, char* argv[]) {
     if (!problem.isEmpty()) return Fail(problem, 1);
     leftOut = check.leftOut;
     rows = check.goodRows;
-    options.condenseLongTexts = batchSettings->condenseLongTexts;
   }
   // A PDF file needs nothing of the printing service; a printer needs the printing module.
   std::unique_ptr<PrinterBackend> printers;
   std::unique_ptr<PrintSurface> surface;
   PaperCode cardPaper = kPdfCardPaper;
+  QString pngError;
   if (parser.isSet(pdfOption)) {
     surface = PagedPrintSurface::ForPdfFile(parser.value(pdfOption), PdfPageSize);
+  } else if (parser.isSet(pngOption)) {
+    const QString folder = parser.value(pngOption);
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) return Fail(QStringLiteral("cannot make the folder ") + folder, 1);
+    const int pages =
+        batch ? BatchPageCount(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind), firstTag, copies}) : 1;
+    surface = PngFolderSurface(folder, pages, &pngError);
   } else {
     QString error;
     printers = LoadPrinterModule(system.ProgramFolder(), &error);
@@ -297,17 +330,18 @@ int main(int argc, char* argv[]) {
     surface = printers->SurfaceFor(printer);
   }
 
-  const QString failed = parser.isSet(pdfOption) ? QStringLiteral("writing the PDF failed: ")
-                                                  : QStringLiteral("printing failed: ");
+  const QString failed = parser.isSet(pdfOption)   ? QStringLiteral("writing the PDF failed: ")
+                         : parser.isSet(pngOption) ? QStringLiteral("writing the PNG files failed: ")
+                                                   : QStringLiteral("printing failed: ");
   if (batch) {
     const BatchResult result =
         PrintBatch(Batch{sheet, reading.table, *templates, rows, BatchLayoutFor(kind), firstTag, copies},
                    BatchPrintJob{kind, cardPaper, options}, measure, *surface);
-    if (result.outcome != BatchOutcome::Done) return Fail(failed + result.problem, 1);
+    if (result.outcome != BatchOutcome::Done) return Fail(failed + (pngError.isEmpty() ? result.problem : pngError), 1);
     if (!leftOut.empty()) Say(LeftOutRowsText(leftOut));
     return 0;
   }
   const bool printed = PrintLayout(kind, sheet, sheet.currentTag, cardPaper, options, measure, *surface);
-  if (!printed) return Fail(failed + surface->error(), 1);
+  if (!printed) return Fail(failed + (pngError.isEmpty() ? surface->error() : pngError), 1);
   return 0;
 }

@@ -8,13 +8,13 @@
 #include "printing/printer_service.h"
 #include "batch_placement.h"
 #include "price_insertion.h"
+#include "print_preview.h"
 #include "product_table_model.h"
 #include "row_issue_list.h"
 #include "run_progress.h"
 #include "services/prompter.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,6 +39,8 @@
 
 namespace ostrel {
 namespace {
+
+const QString kNoCardPaper = QStringLiteral("選んだプリンタには名刺の用紙（55 x 91 mm）がありません。");
 
 const QString kTitle = QStringLiteral("一括作成");
 // Enough rows to fill the view when the dialog opens; the rest come with the whole table.
@@ -228,10 +230,7 @@ void BatchDialog::BuildOutputs() {
     placement_->SetSheetLayout(ChosenKind() == PrintKind::Sheet);
     ShowSummary();
   });
-  condense_ = new QCheckBox(QStringLiteral("長い文字は縮めて収める"), this);
-  condense_->setObjectName(QStringLiteral("Condense"));
   makeRow->addStretch(1);
-  makeRow->addWidget(condense_);
 
   issues_ = new RowIssueList(this);
   connect(issues_, &RowIssueList::CheckRequested, this, &BatchDialog::CheckRows);
@@ -249,6 +248,7 @@ void BatchDialog::BuildOutputs() {
     outputRow->addWidget(push);
   };
   button(QStringLiteral("印刷(&P)"), QStringLiteral("Print"), &BatchDialog::Print);
+  button(QStringLiteral("印刷プレビュー(&V)"), QStringLiteral("Preview"), &BatchDialog::Preview);
   button(QStringLiteral("PDFに書き出す(&D)…"), QStringLiteral("WritePdf"), &BatchDialog::WritePdf);
   outputRow->addSpacing(12);
   baseName_ = new QLineEdit(this);
@@ -378,7 +378,6 @@ void BatchDialog::Refuse(const QString& why) {
 BatchSettings BatchDialog::CurrentSettings() const {
   BatchSettings settings;
   for (int field = 0; field < 6; ++field) settings.templates[field] = templateBoxes_[field]->text();
-  settings.condenseLongTexts = condense_->isChecked();
   settings.layout = ChosenKind();
   settings.tablePath = rememberedTable_;
   return settings;
@@ -386,7 +385,6 @@ BatchSettings BatchDialog::CurrentSettings() const {
 
 void BatchDialog::ShowSettings(const BatchSettings& settings) {
   for (int field = 0; field < 6; ++field) templateBoxes_[field]->setText(settings.templates[field]);
-  condense_->setChecked(settings.condenseLongTexts);
   layout_->button(static_cast<int>(settings.layout))->setChecked(true);
   placement_->SetSheetLayout(settings.layout == PrintKind::Sheet);
   rememberedTable_ = settings.tablePath;
@@ -452,7 +450,7 @@ void BatchDialog::Print() {
   }
   MakePrinterCurrent(context_.service, context_.printers.SelectedName());
   if (prepared->kind == PrintKind::Card && !context_.printers.cardPaperCode) {
-    Refuse(QStringLiteral("選んだプリンタには名刺の用紙（55 x 91 mm）がありません。"));
+    Refuse(kNoCardPaper);
     return;
   }
   // No surface: the printers were listed, but the printing module that prints on them did not load.
@@ -466,11 +464,28 @@ void BatchDialog::Print() {
                 QStringLiteral("中止しました。何も印刷していません。"), QStringLiteral("印刷できませんでした。")});
 }
 
+void BatchDialog::Preview() {
+  const auto prepared = Prepare();
+  if (!prepared) return;
+  const PreviewPapers papers = PreviewPapersFor(context_.printers, context_.service, context_.printerPapers);
+  if (prepared->kind == PrintKind::Card && papers.cardPaperCode == 0) {
+    Refuse(kNoCardPaper);
+    return;
+  }
+  const BatchPrintJob job = WindowBatchJob(prepared->kind, context_.leftMarginText, context_.topMarginText,
+                                           context_.frames, context_.background, papers.cardPaperCode);
+  auto source =
+      std::make_unique<BatchPageSource>(BatchOf(prepared->check.goodRows, prepared->kind), job, context_.measure);
+  auto* preview = new PrintPreview(std::move(source), papers.paperFor, [this] { Print(); }, this);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->open();
+}
+
 void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface,
                                const RunTexts& texts) {
   const Batch batch = BatchOf(prepared.check.goodRows, prepared.kind);
   const BatchPrintJob job = WindowBatchJob(prepared.kind, context_.leftMarginText, context_.topMarginText,
-                                           context_.frames, context_.background, cardPaper, condense_->isChecked());
+                                           context_.frames, context_.background, cardPaper);
   RunProgress progress(this, kTitle, texts.running);
   const BatchResult result = PrintBatch(batch, job, context_.measure, surface, progress.Feed());
   switch (result.outcome) {

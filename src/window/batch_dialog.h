@@ -16,7 +16,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -54,6 +53,8 @@ struct BatchDialogContext {
   QString topMarginText;
   bool frames = false;
   ColourValue background = kWhite;
+  // The chosen printer's papers for a preview; a PDF file's without them.
+  PaperResolver printerPapers;
   // Puts a resulting sheet in the window to edit; false when the clerk keeps the open sheet.
   std::function<bool(const TagSheet& sheet)> loadSheet;
 };
@@ -108,6 +109,8 @@ class BatchDialog : public QDialog {
   // What the summary says after a run: what was made, and the rows left out.
   void ShowOutcome(const Prepared& prepared, const QString& made);
   void Print();
+  // "印刷プレビュー": the pages the print would print, drawn as they are shown.
+  void Preview();
   void WritePdf();
   void SaveSheets();
   void LoadSheet();
@@ -131,7 +134,6 @@ class BatchDialog : public QDialog {
   std::array<QMenu*, 6> columnMenus_{};
   PriceInsertion* priceInsertion_ = nullptr;
   QButtonGroup* layout_ = nullptr;
-  QCheckBox* condense_ = nullptr;
   BatchPlacement* placement_ = nullptr;
   RowIssueList* issues_ = nullptr;
   QLabel* summary_ = nullptr;

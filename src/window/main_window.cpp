@@ -8,6 +8,7 @@
 #include "hover_mask.h"
 #include "pictures/picture_import.h"
 #include "print_panel.h"
+#include "print_preview.h"
 #include "printing/printer_selection.h"
 #include "services/command_hook.h"
 #include "services/system_services.h"
@@ -66,9 +67,10 @@ bool AcceptAsCopy(QDropEvent* event) {
 }  // namespace
 
 MainWindow::MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system,
-                       CommandHook& hook, Prompter* prompter)
+                       CommandHook& hook, Prompter* prompter, PaperResolver printerPapers)
     : printers_(printers),
       surfaceFor_(std::move(surfaceFor)),
+      printerPapers_(std::move(printerPapers)),
       system_(system),
       hook_(hook),
       messageBoxes_(this),
@@ -318,6 +320,7 @@ void MainWindow::BuildPrintPanel() {
   WatchButton(kPrintPanelCloseButton, picturePrt_->closeButton());
   connect(picturePrt_, &PrintPanel::PrinterChosen, this, &MainWindow::ChoosePrinter);
   connect(picturePrt_, &PrintPanel::PrintRequested, this, &MainWindow::Print);
+  connect(picturePrt_, &PrintPanel::PreviewRequested, this, &MainWindow::OpenPrintPreview);
 }
 
 void MainWindow::BuildPicker() {
@@ -705,12 +708,27 @@ void MainWindow::Print(PrintKind kind) {
   pictureOption_->marginBox(1)->setText(state_.topMarginText);
 }
 
+// Modal, as the batch dialog: the preview shows the sheet as it stands, and its print button
+// prints that.
+void MainWindow::OpenPrintPreview(PrintKind kind) {
+  const PreviewPapers papers = PreviewPapersFor(state_.printers, printers_, printerPapers_);
+  QString left = state_.leftMarginText;
+  QString top = state_.topMarginText;
+  auto source = std::make_unique<LayoutPageSource>(
+      kind, state_.sheet, state_.sheet.currentTag, papers.cardPaperCode,
+      WindowPrintOptions(kind, left, top, pictureOption_->framesChecked(), editor_.controls.backColor), measure_);
+  auto* preview = new PrintPreview(std::move(source), papers.paperFor, [this, kind] { Print(kind); }, this);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->open();
+}
+
 // The dialog keeps the window's sheet and settings as they stand while it is open: it is modal.
 void MainWindow::OpenBatchDialog() {
   auto* dialog = new BatchDialog(
       BatchDialogContext{state_.sheet, measure_, prompter_, state_.printers, printers_, surfaceFor_, state_.library,
                          state_.locations.settingsFolder, state_.locations.dataRoot, state_.leftMarginText,
                          state_.topMarginText, pictureOption_->framesChecked(), editor_.controls.backColor,
+                         printerPapers_,
                          [this](const TagSheet& sheet) { return LoadBatchSheet(sheet); }},
       this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);

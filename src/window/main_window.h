@@ -44,9 +44,10 @@ class TagCell;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  // Message boxes go to `prompter` when one is given, else to the desktop's message boxes.
+  // Message boxes go to `prompter` when one is given, else to the desktop's message boxes. A
+  // print preview draws on the papers of `printerPapers`, or a PDF file's without it.
   MainWindow(PrinterService& printers, PrintSurfaceFactory surfaceFor, SystemServices& system, CommandHook& hook,
-             Prompter* prompter = nullptr);
+             Prompter* prompter = nullptr, PaperResolver printerPapers = {});
 
   // Runs start-up and shows its results in the controls; call once, before the window is shown.
   void StartUp();
@@ -102,6 +103,7 @@ class MainWindow : public QWidget {
   void ChoosePrinter(int index);
   void ShowCardPrint();
   void Print(PrintKind kind);
+  void OpenPrintPreview(PrintKind kind);
   void OpenBatchDialog();
   bool LoadBatchSheet(const TagSheet& sheet);
   void WatchButton(int index, QAbstractButton* button);
@@ -118,6 +120,7 @@ class MainWindow : public QWidget {
 
   PrinterService& printers_;
   PrintSurfaceFactory surfaceFor_;
+  PaperResolver printerPapers_;
   SystemServices& system_;
   CommandHook& hook_;
   MessageBoxPrompter messageBoxes_;

@@ -5,6 +5,7 @@
 #include "window_picture.h"
 #include "window_units.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
@@ -23,6 +24,11 @@ PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent) {
   comboPrt_->setGeometry(WindowUnits::TwipsRect(2880, 960, 3495, 405));
   comboPrt_->setFont(WindowFont(14.25));
   connect(comboPrt_, &QComboBox::activated, this, &PrintPanel::PrinterChosen);
+  previewFirst_ = new QCheckBox(QStringLiteral("印刷前にプレビュー"), this);
+  previewFirst_->setObjectName(QStringLiteral("PreviewFirst"));
+  previewFirst_->setGeometry(WindowUnits::TwipsRect(6450, 990, 1950, 345));
+  previewFirst_->setFont(WindowFont(9));
+  previewFirst_->setToolTip(QStringLiteral("印刷タイプをクリックすると、印刷の前に印刷プレビューを表示します"));
   QLabel* hint = Caption(this, QStringLiteral("用紙をプリンタにセットしてから、印刷タイプをクリックして下さい"), 960, 1560,
                          Qt::blue);
   hint->setGeometry(WindowUnits::TwipsRect(960, 1560, 6420, 300));
@@ -46,7 +52,10 @@ PrintPanel::PrintPanel(QWidget* parent) : QWidget(parent) {
     button->setIconSize(QSize(button->width() - 16, button->height() - 40));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     command1_[static_cast<int>(b.kind)] = button;
-    connect(button, &QToolButton::clicked, this, [this, kind = b.kind] { emit PrintRequested(kind); });
+    connect(button, &QToolButton::clicked, this, [this, kind = b.kind] {
+      if (previewFirst_->isChecked()) emit PreviewRequested(kind);
+      else emit PrintRequested(kind);
+    });
   }
 
   labelCard_ = new QLabel(QStringLiteral("カード印刷は用紙を縦長でセットして下さい"), this);

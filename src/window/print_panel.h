@@ -7,6 +7,7 @@
 #include <array>
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QToolButton;
@@ -16,7 +17,8 @@ namespace ostrel {
 class HoverMask;
 
 // PicturePrt: the printer list and the four print buttons; the card print is offered only while
-// the chosen printer has card paper.
+// the chosen printer has card paper. With "印刷前にプレビュー" ticked, a print button asks for
+// the print's preview instead.
 class PrintPanel : public QWidget {
   Q_OBJECT
  public:
@@ -33,6 +35,7 @@ class PrintPanel : public QWidget {
  signals:
   void PrinterChosen(int index);
   void PrintRequested(PrintKind kind);
+  void PreviewRequested(PrintKind kind);
 
  private:
   QAbstractButton* closeButton_ = nullptr;
@@ -40,6 +43,7 @@ class PrintPanel : public QWidget {
   QComboBox* comboPrt_ = nullptr;
   std::array<QToolButton*, 4> command1_{};  // by print kind
   QLabel* labelCard_ = nullptr;
+  QCheckBox* previewFirst_ = nullptr;
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "document/colour.h"
 #include "document/tag_sheet.h"
 #include "editing/screen_text_measure.h"
+#include "editing/text_fit.h"
 #include "window_units.h"
 
 #include <QFontMetricsF>
@@ -50,11 +51,19 @@ void TagCell::paintEvent(QPaintEvent*) {
     const QString& text = tag.text(kind);
     if (text.isEmpty()) continue;
     const FieldStyle& style = sheet_.style(kind);
-    const QFont font = ScreenTextMeasure::FontFor(style);
+    QFont font = ScreenTextMeasure::FontFor(style);
+    const QString shown = ShownFieldText(text);
+    // A text wider than its space is fitted into it, as every print draws it.
+    const double width = WindowUnits::PxToMm(QFontMetricsF(font).horizontalAdvance(shown));
+    const FittedText fitted = FitText(tag.left(kind), width, style.size, FieldSpace(kind));
+    if (fitted.points != style.size) font.setPointSizeF(font.pointSizeF() * fitted.points / style.size);
     painter.setFont(font);
     painter.setPen(ToQColor(style.foreColor));
-    const QFontMetricsF metrics(font);
-    painter.drawText(QPointF(px(tag.left(kind)), px(DesignOf(kind).top) + metrics.ascent()), ShownFieldText(text));
+    painter.save();
+    painter.translate(px(fitted.left), px(DesignOf(kind).top) + QFontMetricsF(font).ascent());
+    painter.scale(fitted.stretch, 1);
+    painter.drawText(QPointF(0, 0), shown);
+    painter.restore();
   }
 }
 

@@ -34,7 +34,12 @@ class MainWindowFixture : public ::testing::Test {
     printers_.current = QStringLiteral("Office A4");
 
     window_ = std::make_unique<MainWindow>(
-        printers_, [](const QString&) { return std::make_unique<RecordingPrintSurface>(); }, system_, hook_, &prompter_);
+        printers_,
+        [this](const QString&) {
+          ++surfacesMade_;
+          return std::make_unique<RecordingPrintSurface>();
+        },
+        system_, hook_, &prompter_);
     window_->StartUp();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -55,6 +60,7 @@ class MainWindowFixture : public ::testing::Test {
   FakeCommandHook hook_;
   ScriptedPrompter prompter_;
   std::unique_ptr<MainWindow> window_;
+  int surfacesMade_ = 0;  // one a print
 };
 
 }  // namespace ostrel::testing

@@ -37,7 +37,7 @@ void RecordingPrintSurface::SetFont(const QString& name, double points, bool bol
 
 void RecordingPrintSurface::SetTextStretch(double share) { Record(QStringLiteral("SetTextStretch"), {share}); }
 
-double RecordingPrintSurface::TextWidth(const QString& text) { return text.size() * points_ * 25.4 / 72; }
+double RecordingPrintSurface::TextWidth(const QString& text) { return text.size() * emShare * points_ * 25.4 / 72; }
 
 void RecordingPrintSurface::SetTextColour(ColourValue colour) {
   Record(QStringLiteral("SetTextColour"), {double(colour)});

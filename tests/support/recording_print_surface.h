@@ -31,7 +31,8 @@ class RecordingPrintSurface : public PrintSurface {
   double PageHeight() override;
   void SetFont(const QString& name, double points, bool bold, bool italic, bool underline) override;
   void SetTextStretch(double share) override;
-  // Each character a full em of the font set, as the wide characters of a Japanese font are.
+  // Each character `emShare` of an em of the font set: a full em, as the wide characters of a
+  // Japanese font are, unless a test gives its texts other widths.
   double TextWidth(const QString& text) override;
   void SetTextColour(ColourValue colour) override;
   void MoveTo(double x, double y) override;
@@ -50,6 +51,7 @@ class RecordingPrintSurface : public PrintSurface {
   double portraitWidth = 210;
   double portraitHeight = 297;
   bool endFails = false;
+  double emShare = 1;
 
   std::vector<PrintCall> calls;
   QStringList Lines() const;  // every call as ToString()

@@ -3,6 +3,7 @@
 // filtered, and the outputs.
 #include "batch/batch_settings_file.h"
 #include "batch_dialog.h"
+#include "print_preview.h"
 #include "shell/closing.h"
 #include "support/main_window_fixture.h"
 
@@ -318,6 +319,43 @@ TEST_F(BatchDialogTest, StartPositionCopiesAndTickButtonsShapeTheRun) {
   ASSERT_NE(dialog, nullptr);
   In<QPushButton>(dialog, QStringLiteral("UntickAll"))->click();
   EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().startsWith(QStringLiteral("表のファイル")));
+}
+
+// The preview shows the pages the print would print, and prints them from there; rows that would
+// refuse the print refuse the preview too.
+TEST_F(BatchDialogTest, ThePreviewShowsThePagesOfThePrintAndPrintsThem) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                     WriteTable(QStringLiteral("preview.csv"), "商品名,売価\nA,100\nB,時価\nC,300\n"));
+  In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+  In<QLineEdit>(dialog, QStringLiteral("Template6"))->setText(QStringLiteral("{売価:税込10}"));
+  In<QRadioButton>(dialog, QStringLiteral("Layout1"))->click();  // POP A5: a product a page
+  const auto shownPreview = [&] {
+    for (PrintPreview* preview : dialog->findChildren<PrintPreview*>()) {
+      if (preview->isVisible()) return preview;
+    }
+    return static_cast<PrintPreview*>(nullptr);
+  };
+
+  In<QPushButton>(dialog, QStringLiteral("Preview"))->click();
+  EXPECT_EQ(shownPreview(), nullptr);
+  EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().contains(QStringLiteral("問題のある行が1行")));
+
+  In<QCheckBox>(dialog, QStringLiteral("SkipBadRows"))->setChecked(true);
+  prompter_.asked.clear();
+  In<QPushButton>(dialog, QStringLiteral("Preview"))->click();
+  PrintPreview* preview = shownPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->pageCount(), 2);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+  QTest::keyClick(preview, Qt::Key_PageDown);
+  EXPECT_EQ(preview->page(), 1);
+  EXPECT_EQ(surfacesMade_, 0);
+  preview->findChild<QPushButton*>(QStringLiteral("Print"))->click();
+  EXPECT_EQ(surfacesMade_, 1);
+  EXPECT_EQ(shownPreview(), nullptr);
+  EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().startsWith(QStringLiteral("2ページを印刷しました。")));
 }
 
 // The question whether to replace files is on top while it waits: no progress window covers

@@ -56,14 +56,11 @@ std::vector<int> ChosenRows(RowChoice choice, const std::vector<bool>& ticked, c
 }
 
 BatchPrintJob WindowBatchJob(PrintKind kind, QString leftMarginText, QString topMarginText, bool frames,
-                             ColourValue background, PaperCode cardPaper, bool condenseLongTexts) {
+                             ColourValue background, PaperCode cardPaper) {
   BatchPrintJob job;
   job.kind = kind;
   job.cardPaperCode = cardPaper;
-  job.options.frames = frames;
-  job.options.background = background;
-  job.options.condenseLongTexts = condenseLongTexts;
-  if (kind == PrintKind::Sheet || kind == PrintKind::Card) job.options.margins = ReadMargins(leftMarginText, topMarginText);
+  job.options = WindowPrintOptions(kind, leftMarginText, topMarginText, frames, background);
   return job;
 }
 

@@ -45,6 +45,6 @@ std::vector<int> ChosenRows(RowChoice choice, const std::vector<bool>& ticked, c
 // A batch printed with the window's settings: the settings panel's margins for a sheet or a
 // card (a POP takes none), its frames, the background swatch and the card paper.
 BatchPrintJob WindowBatchJob(PrintKind kind, QString leftMarginText, QString topMarginText, bool frames,
-                             ColourValue background, PaperCode cardPaper, bool condenseLongTexts);
+                             ColourValue background, PaperCode cardPaper);
 
 }  // namespace ostrel

@@ -34,6 +34,16 @@ std::optional<int> CopiesOf(const Batch& batch, int row) {
 
 int FirstTagOf(const Batch& batch) { return batch.layout == BatchLayout::TenUp ? batch.firstTag : 0; }
 
+// Why a row does not fill: its first blocking issue.
+QString RowProblem(const Batch& batch, int row) {
+  Batch thisRow = batch;
+  thisRow.rows = std::span<const int>(&row, 1);
+  const BatchCheck check = CheckBatchRows(thisRow);
+  const auto blocking =
+      std::find_if(check.issues.begin(), check.issues.end(), [](const RowIssue& issue) { return issue.blocks; });
+  return blocking == check.issues.end() ? QString() : IssueText(*blocking);
+}
+
 }  // namespace
 
 BatchLayout BatchLayoutFor(PrintKind kind) {
@@ -125,14 +135,7 @@ BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
     const auto texts = FillTexts(batch, row, nullptr);
     const auto copies = CopiesOf(batch, row);
     if (!texts || !copies) {
-      if (problem) {
-        Batch thisRow = batch;
-        thisRow.rows = std::span<const int>(&row, 1);
-        const BatchCheck check = CheckBatchRows(thisRow);
-        const auto blocking = std::find_if(check.issues.begin(), check.issues.end(),
-                                           [](const RowIssue& issue) { return issue.blocks; });
-        if (blocking != check.issues.end()) *problem = IssueText(*blocking);
-      }
+      if (problem) *problem = RowProblem(batch, row);
       return BatchOutcome::Refused;
     }
     for (int copy = 0; copy < *copies; ++copy) {
@@ -142,6 +145,49 @@ BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
   }
   if (tag > 0 && !handOver()) return BatchOutcome::Cancelled;
   return BatchOutcome::Done;
+}
+
+BatchPages::BatchPages(const Batch& batch) : batch_(batch) {
+  firstTags_.reserve(batch.rows.size() + 1);
+  qsizetype tag = FirstTagOf(batch);
+  for (const int row : batch.rows) {
+    firstTags_.push_back(tag);
+    tag += CopiesOf(batch, row).value_or(1);
+  }
+  firstTags_.push_back(tag);
+}
+
+int BatchPages::PageCount() const {
+  const int perPage = ProductsPerPage(batch_.layout);
+  return static_cast<int>((firstTags_.back() + perPage - 1) / perPage);
+}
+
+std::optional<TagSheet> BatchPages::Page(int page, const TextMeasure& measure, QString* problem) const {
+  if (page < 0 || page >= PageCount()) {
+    if (problem) *problem = QStringLiteral("%1ページ目はありません。").arg(page + 1);
+    return std::nullopt;
+  }
+  const qsizetype perPage = ProductsPerPage(batch_.layout);
+  const qsizetype first = page * perPage;
+  const qsizetype end = std::min(first + perPage, firstTags_.back());
+  TagSheet sheet = batch_.styleSource;
+  for (Tag& each : sheet.tags) each.texts = {};
+  // The last row whose tags start at or before the page's first tag (the first row, when the
+  // page begins with the empty tags before it).
+  auto row = std::upper_bound(firstTags_.begin(), firstTags_.end() - 1, first);
+  if (row != firstTags_.begin()) --row;
+  for (; row < firstTags_.end() - 1 && *row < end; ++row) {
+    const int tableRow = batch_.rows[row - firstTags_.begin()];
+    const auto texts = FillTexts(batch_, tableRow, nullptr);
+    if (!texts || !CopiesOf(batch_, tableRow)) {
+      if (problem) *problem = RowProblem(batch_, tableRow);
+      return std::nullopt;
+    }
+    for (qsizetype tag = std::max(*row, first); tag < std::min(*(row + 1), end); ++tag)
+      sheet.tags[tag - first].texts = *texts;
+  }
+  for (int each = 0; each < kTagCount; ++each) CenterTagFields(sheet, each, measure);
+  return sheet;
 }
 
 }  // namespace ostrel

@@ -89,4 +89,24 @@ enum class BatchOutcome { Done, Cancelled, Refused };
 BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
                             const std::function<bool(const TagSheet& sheet, int page)>& page, QString* problem);
 
+// The pages of a batch, any one filled on its own without those before it: what a preview of a
+// long batch shows as the clerk pages through it. The batch's table, templates, rows and style
+// source must outlive it.
+class BatchPages {
+ public:
+  // Reads every row's copies once.
+  explicit BatchPages(const Batch& batch);
+
+  int PageCount() const;
+  // Page `page` (from 0) as FillBatchPages hands it over; nothing, with the problem, when there
+  // is no such page or a row on it does not fill.
+  std::optional<TagSheet> Page(int page, const TextMeasure& measure, QString* problem) const;
+
+ private:
+  Batch batch_;
+  // Where each row's first tag falls, counting every tag of the pages from the first page's
+  // first tag (the empty ones before the batch's first tag among them); one more entry at the end.
+  std::vector<qsizetype> firstTags_;
+};
+
 }  // namespace ostrel

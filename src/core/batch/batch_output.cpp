@@ -45,6 +45,23 @@ BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextM
   return result;
 }
 
+BatchPageSource::BatchPageSource(const Batch& batch, BatchPrintJob job, const TextMeasure& measure)
+    : rows_(batch.rows.begin(), batch.rows.end()),
+      batch_([&] {
+        Batch own = LaidOutFor(batch, job.kind);
+        own.rows = rows_;
+        return own;
+      }()),
+      pages_(batch_),
+      job_(job),
+      measure_(measure) {}
+
+bool BatchPageSource::DrawPage(int page, PrintSurface& surface, QString* problem) const {
+  const std::optional<TagSheet> sheet = pages_.Page(page, measure_, problem);
+  if (sheet) DrawLayoutPage(job_.kind, *sheet, 0, job_.cardPaperCode, job_.options, measure_, surface);
+  return sheet.has_value();
+}
+
 QString BatchSheetName(const QString& baseName, int page) { return ToFullWidth(baseName + QString::number(page + 1)); }
 
 SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, const QString& folder,
@@ -99,20 +116,12 @@ SavedSheets SaveBatchSheets(const Batch& batch, const TextMeasure& measure, cons
 }
 
 std::optional<TagSheet> BatchSheet(const Batch& batch, const TextMeasure& measure, int page, QString* problem) {
-  if (page < 0 || page >= BatchPageCount(batch)) {
+  const BatchPages pages(batch);
+  if (page < 0 || page >= pages.PageCount()) {
     if (problem) *problem = QStringLiteral("%1枚目のシートはありません。").arg(page + 1);
     return std::nullopt;
   }
-  std::optional<TagSheet> found;
-  FillBatchPages(
-      batch, measure,
-      [&](const TagSheet& sheet, int number) {
-        if (number < page) return true;
-        found = sheet;
-        return false;
-      },
-      problem);
-  return found;
+  return pages.Page(page, measure, problem);
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/batch_fill.h"
+#include "printing/page_source.h"
 #include "printing/print_settings.h"
 #include "printing/print_surface.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ostrel {
 
@@ -22,8 +24,7 @@ using BatchProgress = std::function<bool(int done, int total)>;
 
 // What a batch prints: the layout of a print kind (the sheet layout takes ten products a page,
 // the others one, through tag 0's styles), with the card paper of a card and the settings'
-// margins, frames and background. With `options.condenseLongTexts`, a text that would run past
-// its space is drawn condensed, then smaller.
+// margins, frames and background.
 struct BatchPrintJob {
   PrintKind kind = PrintKind::Sheet;
   PaperCode cardPaperCode = 0;
@@ -41,6 +42,26 @@ struct BatchResult {
 // is written.
 BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextMeasure& measure,
                        PrintSurface& surface, const BatchProgress& progress = {});
+
+// The pages of a batch as PrintBatch prints them, any one drawn on its own: what the preview of
+// a batch shows, a page at a time. It keeps its own list of the rows; the table, the templates
+// and the style source must outlive it.
+class BatchPageSource : public PageSource {
+ public:
+  BatchPageSource(const Batch& batch, BatchPrintJob job, const TextMeasure& measure);
+  BatchPageSource(const BatchPageSource&) = delete;
+  BatchPageSource& operator=(const BatchPageSource&) = delete;
+
+  int PageCount() const override { return pages_.PageCount(); }
+  bool DrawPage(int page, PrintSurface& surface, QString* problem) const override;
+
+ private:
+  std::vector<int> rows_;
+  Batch batch_;  // of rows_, laid out as the job's print kind lays products out
+  BatchPages pages_;
+  BatchPrintJob job_;
+  const TextMeasure& measure_;
+};
 
 // The name of the n-th sheet (from 0) saved under a base name: the base name and n + 1, in
 // full width as the file panel names every file ("特売" gives "特売１", "特売２", …).

@@ -23,7 +23,8 @@ bool WriteBatchSettingsFile(const QString& path, const BatchSettings& settings) 
   TextFileWriter writer;
   writer.WriteTextLine(kFirstLine);
   for (const QString& text : settings.templates) writer.WriteTextLine(text);
-  writer.WriteTextLine(settings.condenseLongTexts);
+  // Older versions read their condensing here; they condense too.
+  writer.WriteTextLine(true);
   writer.WriteTextLine(static_cast<double>(settings.layout));
   writer.WriteTextLine(WritesBackWhole(settings.tablePath) ? settings.tablePath : QString());
   return WriteFileAtomically(path, writer.bytes());
@@ -40,9 +41,8 @@ std::optional<BatchSettings> ReadBatchSettingsFile(const QString& path) {
     if (!value) return std::nullopt;
     text = *value;
   }
-  const auto condense = reader.ReadFieldValue();
-  if (condense != u"True" && condense != u"False") return std::nullopt;
-  settings.condenseLongTexts = condense == u"True";
+  const auto condensing = reader.ReadFieldValue();
+  if (condensing != u"True" && condensing != u"False") return std::nullopt;
   const auto layout = reader.ReadFieldValue();
   if (!layout) return std::nullopt;
   const double kind = TextToNumber(*layout);

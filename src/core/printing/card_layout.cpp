@@ -1,4 +1,4 @@
-#include "printing/long_text_fit.h"
+#include "printing/field_text.h"
 #include "printing/print_layouts.h"
 #include "printing/print_surface.h"
 
@@ -40,8 +40,7 @@ void DrawCardPage(const TagSheet& sheet, int tag, PaperCode cardPaperCode, const
   for (const FieldKind kind : kAllFieldKinds) {
     const FieldStyle& style = sheet.style(kind);
     PlaceFieldText(surface, cell.text(kind), style, s * style.size, s * (cell.left(kind) + left),
-                   s * (DesignOf(kind).top + top),
-                   options.condenseLongTexts ? FieldSpace(kind, s * left, s) : std::nullopt);
+                   s * (DesignOf(kind).top + top), FieldSpace(kind, s * left, s));
     surface.SetTransparentText();
     surface.DrawText(cell.text(kind));
   }
@@ -60,7 +59,7 @@ void DrawLayoutPage(PrintKind kind, const TagSheet& sheet, int tag, PaperCode ca
       return DrawSheetPage(sheet, options, surface);
     case PrintKind::PopA5:
     case PrintKind::PopA4:
-      return DrawPopPage(sheet, tag, kind, measure, options.condenseLongTexts, surface);
+      return DrawPopPage(sheet, tag, kind, measure, surface);
     case PrintKind::Card:
       return DrawCardPage(sheet, tag, cardPaperCode, options, surface);
   }

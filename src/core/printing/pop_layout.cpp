@@ -1,4 +1,4 @@
-#include "printing/long_text_fit.h"
+#include "printing/field_text.h"
 #include "printing/print_layouts.h"
 
 #include "printing/print_surface.h"
@@ -12,7 +12,7 @@ namespace {
 constexpr double kPopAcross = 2.3;
 
 void DrawPopText(const QString& text, const FieldStyle& style, double points, double x, double y,
-                 PrintSurface& surface, const std::optional<TextSpace>& space = std::nullopt) {
+                 PrintSurface& surface, const TextSpace& space) {
   PlaceFieldText(surface, text, style, points, x, y, space);
   surface.DrawText(text);
 }
@@ -21,12 +21,12 @@ void DrawPopText(const QString& text, const FieldStyle& style, double points, do
 
 bool PrintPop(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, PrintSurface& surface,
               double innerWidth) {
-  DrawPopPage(sheet, tag, kind, measure, false, surface, innerWidth);
+  DrawPopPage(sheet, tag, kind, measure, surface, innerWidth);
   return surface.EndDocument();
 }
 
-void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, bool condense,
-                 PrintSurface& surface, double innerWidth) {
+void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasure& measure, PrintSurface& surface,
+                 double innerWidth) {
   surface.SetPaper(kPaperA4);
   surface.SetOrientation(Orientation::Portrait);
   surface.SetUnitsMillimetres();
@@ -42,14 +42,14 @@ void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasu
                                 FieldKind::DetailLine2}) {
     const FieldStyle& style = sheet.style(field);
     DrawPopText(cell.text(field), style, fx * style.size, fx * cell.left(field), fy * DesignOf(field).top, surface,
-                condense ? FieldSpace(field, 0, fx) : std::nullopt);
+                FieldSpace(field, 0, fx));
   }
 
   // The bottom line starts where the first line does.
   const FieldStyle& bottom = sheet.style(FieldKind::BottomLine);
   DrawPopText(cell.text(FieldKind::BottomLine), bottom, fx * bottom.size, fx * cell.left(FieldKind::TopLine),
               fy * DesignOf(FieldKind::BottomLine).top, surface,
-              condense ? FieldSpace(FieldKind::BottomLine, 0, fx) : std::nullopt);
+              FieldSpace(FieldKind::BottomLine, 0, fx));
 
   // The price fills half the enlarged tag, centred between the bottom line's end and the tag's
   // right inner edge. An empty price has no width to size it by and prints nothing.
@@ -61,12 +61,12 @@ void DrawPopPage(const TagSheet& sheet, int tag, PrintKind kind, const TextMeasu
   const double w6 = priceText.isEmpty() ? 0.0 : measure.TextSizeMm(priceText, price).width();
   if (w6 > 0) {
     const double half = innerWidth / 2;
-    // Condensed, the bottom line ends by the tag's middle at the latest, and the price is fitted
+    // Fitted, the bottom line ends by the tag's middle at the latest, and the price is fitted
     // between where it starts and the tag's right inner edge.
-    const double a = condense ? std::min(cell.left(FieldKind::TopLine) + w5, half) : cell.left(FieldKind::TopLine) + w5;
+    const double a = std::min(cell.left(FieldKind::TopLine) + w5, half);
     const double left = a + (half - a) / 2;
     DrawPopText(priceText, price, fx * price.size * half / w6, fx * left, fy * DesignOf(FieldKind::Price).top, surface,
-                condense ? std::optional<TextSpace>(TextSpace{fx * left, fx * (innerWidth - left)}) : std::nullopt);
+                TextSpace{fx * left, fx * (innerWidth - left)});
   }
 }
 

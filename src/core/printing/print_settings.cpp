@@ -22,4 +22,11 @@ Margins ReadMargins(QString& leftText, QString& topText) {
   return Margins{ReadMargin(leftText), ReadMargin(topText)};
 }
 
+PrintOptions WindowPrintOptions(PrintKind kind, QString& leftMarginText, QString& topMarginText, bool frames,
+                                ColourValue background) {
+  PrintOptions options{{}, frames, background};
+  if (kind == PrintKind::Sheet || kind == PrintKind::Card) options.margins = ReadMargins(leftMarginText, topMarginText);
+  return options;
+}
+
 }  // namespace ostrel

@@ -29,9 +29,12 @@ struct PrintOptions {
   Margins margins;
   bool frames = false;               // CheckWaku
   ColourValue background = kWhite;   // the background swatch CommandCo(1)
-  // A text that would run past its space is drawn condensed down to 60 % of its width, then
-  // smaller: for a batch's output only; the window's prints show the texts as the tags do.
-  bool condenseLongTexts = false;
 };
+
+// What a print of this kind takes from the settings panel: the margins for a sheet or a card
+// (the boxes read by ReadMargins; the POP takes none and leaves them as they are), the frames
+// and the background.
+PrintOptions WindowPrintOptions(PrintKind kind, QString& leftMarginText, QString& topMarginText, bool frames,
+                                ColourValue background);
 
 }  // namespace ostrel

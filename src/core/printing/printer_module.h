@@ -51,6 +51,8 @@ class PreloadedPrinterBackend : public PrinterBackend {
   std::vector<Paper> PaperList(const QString& name, const QString& port) override;
   // Null without the module: there is no printer to print on.
   std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) override;
+  // Nothing without the module.
+  PrintPaper PaperFor(PaperCode code) override;
 
  private:
   // The helper program's list while it still answers; null once the module does, or without it.

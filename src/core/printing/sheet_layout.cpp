@@ -1,4 +1,4 @@
-#include "printing/long_text_fit.h"
+#include "printing/field_text.h"
 #include "printing/print_layouts.h"
 #include "printing/print_surface.h"
 
@@ -16,11 +16,10 @@ bool HasText(const Tag& tag) {
   return std::any_of(tag.texts.begin(), tag.texts.end(), [](const QString& text) { return !text.isEmpty(); });
 }
 
-void PrintSheetField(const TagSheet& sheet, int tag, FieldKind kind, QPointF corner, bool condense,
-                     PrintSurface& surface) {
+void PrintSheetField(const TagSheet& sheet, int tag, FieldKind kind, QPointF corner, PrintSurface& surface) {
   const FieldStyle& style = sheet.style(kind);
   PlaceFieldText(surface, sheet.tags[tag].text(kind), style, style.size, corner.x() + sheet.tags[tag].left(kind),
-                 corner.y() + DesignOf(kind).top, condense ? FieldSpace(kind, corner.x()) : std::nullopt);
+                 corner.y() + DesignOf(kind).top, FieldSpace(kind, corner.x()));
   surface.SetTransparentText();
   surface.DrawText(sheet.tags[tag].text(kind));
 }
@@ -53,8 +52,7 @@ void DrawSheetPage(const TagSheet& sheet, const PrintOptions& options, PrintSurf
       surface.LineTo(x, y + kTagHeightMm, kBlack);
       surface.LineTo(x, y, kBlack);
     }
-    for (const FieldKind kind : kAllFieldKinds)
-      PrintSheetField(sheet, tag, kind, corner, options.condenseLongTexts, surface);
+    for (const FieldKind kind : kAllFieldKinds) PrintSheetField(sheet, tag, kind, corner, surface);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "printing/start_print.h"
 
 #include "document/sheet_editing.h"
+#include "printing/pdf_paper.h"
 #include "printing/print_layouts.h"
 #include "printing/print_surface.h"
 #include "printing/printer_selection.h"
@@ -22,10 +23,7 @@ void StartPrint(PrintKind kind, const TagSheet& sheet, QString& leftMarginText, 
   const std::unique_ptr<PrintSurface> surface = context.surfaceFor(context.service.CurrentPrinterName());
 
   if (kind == PrintKind::Card && !context.printers.cardPaperCode) return;
-  // The POP takes neither margins nor frames, but the margin boxes are read for every print but
-  // the POP, as the boxes show it.
-  PrintOptions options{{}, frames, background};
-  if (kind == PrintKind::Sheet || kind == PrintKind::Card) options.margins = ReadMargins(leftMarginText, topMarginText);
+  const PrintOptions options = WindowPrintOptions(kind, leftMarginText, topMarginText, frames, background);
   // No surface: the printers were listed, but the printing module that prints on them did not load.
   const bool printed = surface && PrintLayout(kind, sheet, tag, context.printers.cardPaperCode.value_or(0), options,
                                               context.measure, *surface);
@@ -35,6 +33,14 @@ void StartPrint(PrintKind kind, const TagSheet& sheet, QString& leftMarginText, 
         Notice(QStringLiteral("印刷できませんでした。\r\n") + reason, kWindowCaption, MessageIcon::Error));
   }
   context.editing.SelectField(kind == PrintKind::Sheet ? 0 : tag, FieldKind::TopLine);
+}
+
+PreviewPapers PreviewPapersFor(PrinterSelection& printers, PrinterService& service, const PaperResolver& printerPapers) {
+  if (printers.entries.isEmpty() || !printerPapers) {
+    return {[](PaperCode code) { return PrintPaper(PdfPageSize(code)); }, kPdfCardPaper};
+  }
+  MakePrinterCurrent(service, printers.SelectedName());
+  return {printerPapers, printers.cardPaperCode.value_or(0)};
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/painter_print_surface.h"
 #include "printing/print_settings.h"
 
 #include <QString>
@@ -36,5 +37,14 @@ struct PrintContext {
 // so and the program goes on.
 void StartPrint(PrintKind kind, const TagSheet& sheet, QString& leftMarginText, QString& topMarginText, bool frames,
                 ColourValue background, PrintContext context);
+
+// The papers a print preview draws on: with a printer, the chosen one is made current and its
+// papers are `printerPapers` (its card paper the selection's); without one, or without a way to
+// ask for its papers, a PDF file's.
+struct PreviewPapers {
+  PaperResolver paperFor;
+  PaperCode cardPaperCode = 0;
+};
+PreviewPapers PreviewPapersFor(PrinterSelection& printers, PrinterService& service, const PaperResolver& printerPapers);
 
 }  // namespace ostrel

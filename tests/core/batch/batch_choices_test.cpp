@@ -93,7 +93,7 @@ TEST(BatchChoicesTest, ChosenRowsFollowTheChoiceInTableOrder) {
 TEST(BatchChoicesTest, AWindowBatchTakesTheMarginsOnlyWhereTheLayoutHasThem) {
   for (const PrintKind kind : {PrintKind::Sheet, PrintKind::Card, PrintKind::PopA5, PrintKind::PopA4}) {
     const BatchPrintJob job =
-        WindowBatchJob(kind, QStringLiteral("1,5"), QStringLiteral("-2"), true, 255, 300, true);
+        WindowBatchJob(kind, QStringLiteral("1,5"), QStringLiteral("-2"), true, 255, 300);
     const bool margins = kind == PrintKind::Sheet || kind == PrintKind::Card;
     EXPECT_EQ(job.options.margins.left, margins ? 1.5 : 0) << static_cast<int>(kind);
     EXPECT_EQ(job.options.margins.top, margins ? -2 : 0) << static_cast<int>(kind);
@@ -101,7 +101,6 @@ TEST(BatchChoicesTest, AWindowBatchTakesTheMarginsOnlyWhereTheLayoutHasThem) {
     EXPECT_TRUE(job.options.frames);
     EXPECT_EQ(job.options.background, 255u);
     EXPECT_EQ(job.cardPaperCode, 300);
-    EXPECT_TRUE(job.options.condenseLongTexts);
   }
 }
 

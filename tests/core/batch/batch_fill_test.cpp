@@ -161,6 +161,52 @@ TEST_F(BatchFillTest, TheFirstPageStartsAtTheChosenTag) {
   EXPECT_EQ(BatchPageCount(batch), 12);
 }
 
+// A preview fills any page on its own: each must be the page the whole run hands over, whatever
+// the start, the copies and the layout.
+TEST_F(BatchFillTest, AnyPageFilledOnItsOwnIsThePageOfTheWholeRun) {
+  const ProductTable table = testing::TableFrom("名前,売価,枚数\nA,100,3\nB,200,\nC,300,１２\nD,400,1\nE,500,7\n");
+  auto templates = ParseFieldTemplates({"", "{名前}", "", "", "", "{売価}"}, table.columns, nullptr);
+  ASSERT_TRUE(templates);
+  const std::vector<int> rows = {4, 0, 1, 2, 3};
+  struct Case {
+    BatchLayout layout;
+    int firstTag;
+    Copies copies;
+  };
+  for (const Case& c : {Case{BatchLayout::TenUp, 0, {}}, Case{BatchLayout::TenUp, 7, {}},
+                        Case{BatchLayout::TenUp, 9, Copies{1, 2}}, Case{BatchLayout::TenUp, 0, Copies{3}},
+                        Case{BatchLayout::OnePerPage, 4, Copies{1, 2}}}) {
+    const Batch batch{source_, table, *templates, rows, c.layout, c.firstTag, c.copies};
+    std::vector<TagSheet> run;
+    FillBatchPages(batch, measure_, [&](const TagSheet& sheet, int) { return run.push_back(sheet), true; }, nullptr);
+    const BatchPages pages(batch);
+    ASSERT_EQ(pages.PageCount(), static_cast<int>(run.size()));
+    EXPECT_EQ(pages.PageCount(), BatchPageCount(batch));
+    for (int page = pages.PageCount() - 1; page >= 0; --page) {
+      const auto alone = pages.Page(page, measure_, nullptr);
+      ASSERT_TRUE(alone);
+      for (int tag = 0; tag < kTagCount; ++tag) {
+        EXPECT_EQ(alone->tags[tag].texts, run[page].tags[tag].texts) << page << " " << tag << " " << c.firstTag;
+        EXPECT_EQ(alone->tags[tag].lefts, run[page].tags[tag].lefts) << page << " " << tag;
+      }
+    }
+    QString problem;
+    EXPECT_FALSE(pages.Page(pages.PageCount(), measure_, &problem));
+    EXPECT_FALSE(problem.isEmpty());
+  }
+
+  // A row that does not fill spoils only its own page, and says why.
+  const ProductTable bad = testing::TableFrom("名前,売価\nA,100\nB,時価\nC,300\n");
+  auto priced = ParseFieldTemplates({"", "{名前}", "", "", "", "{売価:税込10}"}, bad.columns, nullptr);
+  ASSERT_TRUE(priced);
+  const std::vector<int> all = {0, 1, 2};
+  const BatchPages onePerPage(Batch{source_, bad, *priced, all, BatchLayout::OnePerPage});
+  QString problem;
+  EXPECT_TRUE(onePerPage.Page(2, measure_, &problem));
+  EXPECT_FALSE(onePerPage.Page(1, measure_, &problem));
+  EXPECT_EQ(problem, QStringLiteral("3行目「売価」の「時価」：金額として読めません。"));
+}
+
 TEST_F(BatchFillTest, CopiesComeFromANumberOrAColumn) {
   const ProductTable table = testing::TableFrom("名前,売価,枚数\nA,100,3\nB,200,\nC,300,１２\nD,400,0\nE,500,x\n");
   auto templates = ParseFieldTemplates({"", "{名前}", "", "", "", "{売価}"}, table.columns, nullptr);

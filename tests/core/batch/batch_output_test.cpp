@@ -101,14 +101,14 @@ TEST_F(BatchOutputTest, ARowThatDoesNotFillPrintsNothing) {
   EXPECT_EQ(Count(QStringLiteral("EndDocument")), 0);
 }
 
-TEST_F(BatchOutputTest, LongTextsAreCondensedOnlyWhenAsked) {
+TEST_F(BatchOutputTest, LongTextsAreCondensedThenMadeSmaller) {
   table_ = testing::TableFrom("名前,売価\n" + QByteArray("とても長い名前の商品").repeated(6) + ",100\n");
   QString problem;
   templates_ = *ParseFieldTemplates({"", "{名前}", "", "", "", ""}, table_.columns, &problem);
   const std::vector<int> rows = {0};
-  BatchPrintJob job;
-  job.options.condenseLongTexts = true;
-  ASSERT_EQ(PrintBatch(Batch{source_, table_, templates_, rows, BatchLayout::TenUp}, job, measure_, surface_).outcome,
+  ASSERT_EQ(PrintBatch(Batch{source_, table_, templates_, rows, BatchLayout::TenUp}, BatchPrintJob{}, measure_,
+                       surface_)
+                .outcome,
             BatchOutcome::Done);
   // 60 characters of 10 points, an em each on the recording surface, are 212 mm: the inner
   // width is less than 60 % of that, so condensed to 60 % and made smaller, and drawn from the

@@ -14,31 +14,8 @@ namespace {
 using testing::A4Only;
 using testing::kPointsPerMm;
 using testing::RunTool;
-
-struct Word {
-  int page;
-  QString text;
-  double left, right;  // millimetres
-};
-
-// Every word of a PDF with its page (from 0) and its extent across.
-std::vector<Word> WordsOf(const QString& pdf) {
-  const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  std::vector<Word> words;
-  int page = -1;
-  static const QRegularExpression line(
-      QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-  for (auto match = line.globalMatch(boxes); match.hasNext();) {
-    const auto found = match.next();
-    if (found.captured(0).startsWith(QStringLiteral("<page"))) {
-      ++page;
-      continue;
-    }
-    words.push_back({page, found.captured(3), found.captured(1).toDouble() / kPointsPerMm,
-                     found.captured(2).toDouble() / kPointsPerMm});
-  }
-  return words;
-}
+using testing::Word;
+using testing::WordsOf;
 
 class BatchPdfTest : public testing::BatchTest {
  protected:
@@ -53,8 +30,8 @@ class BatchPdfTest : public testing::BatchTest {
   QString pdf_ = folder_.Path(QStringLiteral("batch.pdf"));
 };
 
-// With condensing on, every product name, bottom line and price stays in its space on paper,
-// however long, in the real fonts; without it, the long ones run past.
+// Every product name, bottom line and price stays in its space on paper, however long, in the
+// real fonts.
 TEST_F(BatchPdfTest, CondensedLongTextsStayInsideTheirSpaces) {
   QByteArray table = "名前,説明,売価\n";
   for (int i = 0; i < 12; ++i) {
@@ -82,11 +59,14 @@ TEST_F(BatchPdfTest, CondensedLongTextsStayInsideTheirSpaces) {
     return past;
   };
 
-  BatchPrintJob job;
-  EXPECT_FALSE(outside(texts(job)).isEmpty()) << "the fixture has no text too long to fit";
-  job.options.condenseLongTexts = true;
-  const std::vector<Word> words = texts(job);
+  const std::vector<Word> words = texts(BatchPrintJob{});
   EXPECT_EQ(outside(words), QStringList());
+  // The longest name was too long for its tag: fitted, it spans the tag's inner width.
+  const auto longest = std::find_if(words.begin(), words.end(), [](const Word& w) {
+    return w.text == QStringLiteral("国産有機栽培") + QStringLiteral("とても長い名前").repeated(3) + u'7';
+  });
+  ASSERT_NE(longest, words.end());
+  EXPECT_NEAR(longest->right - longest->left, kTagInnerWidthMm, 1.0);
   // The longest names are still all there, on their pages.
   const auto found = [&](int row, int page) {
     const QString name = QStringLiteral("国産有機栽培") + QStringLiteral("とても長い名前").repeated(row % 4) +
@@ -97,15 +77,13 @@ TEST_F(BatchPdfTest, CondensedLongTextsStayInsideTheirSpaces) {
   EXPECT_TRUE(found(11, 1));
 }
 
-// On an enlarged POP the price is placed after the bottom line: condensed, a long bottom line
-// keeps the price on the page too.
+// On an enlarged POP the price is placed after the bottom line: fitted, a long bottom line keeps
+// the price on the page too.
 TEST_F(BatchPdfTest, ACondensedPopKeepsItsPriceOnThePage) {
   table_ = testing::TableFrom("下段,売価\n" + QByteArray("国産有機栽培の特選品").repeated(3) + ",1980\n");
   QString problem;
   templates_ = *ParseFieldTemplates({"", "", "", "", "{下段}", "{売価:桁区切り}"}, table_.columns, &problem);
-  BatchPrintJob job{PrintKind::PopA4, 0, {}};
-  job.options.condenseLongTexts = true;
-  ASSERT_EQ(Write(job).outcome, BatchOutcome::Done);
+  ASSERT_EQ(Write(BatchPrintJob{PrintKind::PopA4, 0, {}}).outcome, BatchOutcome::Done);
   const std::vector<Word> words = WordsOf(pdf_);
   const auto price = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "1,980"; });
   ASSERT_NE(price, words.end()) << "the price is not whole on the page";

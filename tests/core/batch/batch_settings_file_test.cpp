@@ -14,7 +14,6 @@ TEST(BatchSettingsFileTest, TenCp932LinesByteForByte) {
   EXPECT_EQ(path, folder.Path(QStringLiteral("batch_templates.txt")));
   BatchSettings settings;
   settings.templates = {"", "{名前}", "", "", "税込", "{売価:税込10,桁区切り}円"};
-  settings.condenseLongTexts = true;
   settings.layout = PrintKind::PopA4;
   settings.tablePath = QStringLiteral("/data/items.csv");
   ASSERT_TRUE(WriteBatchSettingsFile(path, settings));

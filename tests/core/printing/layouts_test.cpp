@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -119,10 +121,12 @@ class PopLayoutTest : public ::testing::Test {
     tag.text(FieldKind::BottomLine) = QStringLiteral("税込");
     tag.text(FieldKind::Price) = QStringLiteral("1,980");
     measure.widths = {{QStringLiteral("税込"), 10}, {QStringLiteral("1,980"), 15}};
+    // The surface's widths as the measure's: "1,980" in 20 points is 15 mm.
+    surface.emShare = 15.0 / (5 * 20 * 25.4 / 72);
   }
 
   std::vector<PrintCall> Print(PrintKind kind, double innerWidth = 90.0) {
-    RecordingPrintSurface surface;
+    surface.calls.clear();
     EXPECT_TRUE(PrintPop(sheet, 7, kind, measure, surface, innerWidth));
     lines = surface.Lines();
     return surface.calls;
@@ -130,6 +134,7 @@ class PopLayoutTest : public ::testing::Test {
 
   TagSheet sheet;
   TableTextMeasure measure;
+  RecordingPrintSurface surface;
   QStringList lines;
 };
 
@@ -206,7 +211,6 @@ TEST_F(PopLayoutTest, EmptyPriceAndNoPictureDrawNothingForThem) {
 // With a = 6.35 + 10 and half the width 45.375, the price prints in 2.3 x 20 x 45.375 / 15 points
 // from x = 2.3 x (a + (45.375 - a) / 2).
 TEST_F(PopLayoutTest, ThePrintButtonsPathSizesThePriceByTheTagsOwnInnerWidth) {
-  RecordingPrintSurface surface;
   ASSERT_TRUE(PrintLayout(PrintKind::PopA5, sheet, 7, 0, PrintOptions{}, measure, surface));
   lines = surface.Lines();
   const qsizetype price = lines.indexOf(QStringLiteral("DrawText(\"1,980\")"));
@@ -254,6 +258,42 @@ TEST_F(CardLayoutTest, FontsAtNineTenthsAndNoFrameUnlessAsked) {
   EXPECT_EQ(lines.filter(QStringLiteral("DrawLine")).size(), 0);
   EXPECT_EQ(lines.filter(QStringLiteral("FillBox")).size(), 1);
   EXPECT_EQ(lines.filter(QStringLiteral("SetTransparentText")).size(), 6);
+}
+
+// A text longer than its space is fitted into it in every layout: condensed, starting at the
+// space's left edge (the tag's, enlarged or reduced with it), while the top line keeps its place.
+TEST(LongTextTest, EveryLayoutFitsALongTextIntoItsSpace) {
+  TagSheet sheet = SheetWithPicture();
+  // 30 characters of 20 points, an em each: 212 mm, past any tag.
+  sheet.tags[3].text(FieldKind::ProductName) = QString(30, QChar(u'長'));
+  sheet.tags[3].left(FieldKind::ProductName) = (kTagInnerWidthMm - 212) / 2;
+  // 20 characters of 14 points from 6.35 mm: 99 mm, past the tag's end.
+  sheet.tags[3].text(FieldKind::TopLine) = QString(20, QChar(u'上'));
+  struct Case {
+    PrintKind kind;
+    double tagLeft, scale;  // where the tag's left edge falls on paper, and its size there
+  };
+  for (const Case& c : {Case{PrintKind::Sheet, 5 + kTagWidthMm, 1}, Case{PrintKind::Card, 0.9 * 5, 0.9},
+                        Case{PrintKind::PopA4, 0, 2.3}}) {
+    RecordingPrintSurface surface;
+    surface.portraitWidth = c.kind == PrintKind::Card ? 55 : 210;
+    surface.portraitHeight = c.kind == PrintKind::Card ? 91 : 297;
+    TableTextMeasure measure;
+    ASSERT_TRUE(PrintLayout(c.kind, sheet, 3, 257, PrintOptions{{5, 3}, false, 0}, measure, surface));
+    const auto texts = TextsDrawn(surface);
+    const auto drawnAt = [&](const QString& text) {
+      const auto found = std::find_if(texts.begin(), texts.end(), [&](const auto& each) { return each.second == text; });
+      return found == texts.end() ? -1000.0 : found->first.x();
+    };
+    EXPECT_NEAR(drawnAt(sheet.tags[3].text(FieldKind::ProductName)), c.tagLeft, 1e-9) << static_cast<int>(c.kind);
+    EXPECT_NEAR(drawnAt(sheet.tags[3].text(FieldKind::TopLine)), c.tagLeft + c.scale * 6.35, 1e-9)
+        << static_cast<int>(c.kind);
+    // The name condensed below 60 % and made smaller; the top line only condensed.
+    const auto stretches = surface.CallsNamed(QStringLiteral("SetTextStretch"));
+    ASSERT_EQ(stretches.size(), 2u) << static_cast<int>(c.kind);
+    EXPECT_NEAR(stretches[0].numbers[0], (kTagInnerWidthMm - 6.35) / (20 * 14 * 25.4 / 72), 1e-9);
+    EXPECT_DOUBLE_EQ(stretches[1].numbers[0], 0.6);
+  }
 }
 
 TEST(ReadMarginsTest, CommasBecomePointsInTheBoxesAndHugeMarginsZero) {

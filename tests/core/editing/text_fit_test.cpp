@@ -1,11 +1,11 @@
-#include "printing/long_text_fit.h"
+#include "editing/text_fit.h"
 
 #include <gtest/gtest.h>
 
 namespace ostrel {
 namespace {
 
-TEST(LongTextFit, ATextRunningPastItsSpaceIsCondensedThenMadeSmaller) {
+TEST(TextFit, ATextRunningPastItsSpaceIsCondensedThenMadeSmaller) {
   const TextSpace space{10, 50};  // 10 to 60 mm
   struct Case {
     const char* what;
@@ -32,16 +32,19 @@ TEST(LongTextFit, ATextRunningPastItsSpaceIsCondensedThenMadeSmaller) {
   }
 }
 
-TEST(LongTextFit, EachFieldHasItsShareOfTheTag) {
+TEST(TextFit, EachFieldHasItsShareOfTheTag) {
   constexpr double W = kTagInnerWidthMm;
-  EXPECT_FALSE(FieldSpace(FieldKind::TopLine));
+  // The top line keeps its place, 6.35 mm in; only its end is held inside the tag.
+  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::TopLine, 5, 2).left, 5 + 2 * 6.35);
+  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::TopLine, 5, 2).width, 2 * (W - 6.35));
   for (const FieldKind kind : {FieldKind::ProductName, FieldKind::DetailLine1, FieldKind::DetailLine2}) {
-    EXPECT_DOUBLE_EQ(FieldSpace(kind, 5, 2)->left, 5);
-    EXPECT_DOUBLE_EQ(FieldSpace(kind, 5, 2)->width, 2 * W);
+    EXPECT_DOUBLE_EQ(FieldSpace(kind, 5, 2).left, 5);
+    EXPECT_DOUBLE_EQ(FieldSpace(kind, 5, 2).width, 2 * W);
   }
-  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::BottomLine, 5, 2)->width, W);
-  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::Price, 5, 2)->left, 5 + W);
-  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::Price, 5, 2)->width, W);
+  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::BottomLine, 5, 2).left, 5);
+  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::BottomLine, 5, 2).width, W);
+  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::Price, 5, 2).left, 5 + W);
+  EXPECT_DOUBLE_EQ(FieldSpace(FieldKind::Price, 5, 2).width, W);
 }
 
 }  // namespace

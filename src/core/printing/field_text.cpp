@@ -1,0 +1,20 @@
+#include "printing/field_text.h"
+
+#include "printing/print_surface.h"
+
+namespace ostrel {
+
+void PlaceFieldText(PrintSurface& surface, const QString& text, const FieldStyle& style, double points, double x,
+                    double y, const TextSpace& space) {
+  surface.SetFont(style.fontName, points, style.bold, style.italic, style.underline);
+  surface.SetTextColour(style.foreColor);
+  if (!text.isEmpty()) {
+    const FittedText fitted = FitText(x, surface.TextWidth(text), points, space);
+    if (fitted.points != points) surface.SetFont(style.fontName, fitted.points, style.bold, style.italic, style.underline);
+    if (fitted.stretch != 1) surface.SetTextStretch(fitted.stretch);
+    x = fitted.left;
+  }
+  surface.MoveTo(x, y);
+}
+
+}  // namespace ostrel
