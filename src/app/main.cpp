@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
   // program looks for it.
   ostrel::LocalSocketCommandHook hook(programFolderName);
   ostrel::MainWindow window(printers, surfaceFor, system, hook, nullptr,
-                           [&printers](ostrel::PaperCode code) { return printers.PaperFor(code); });
+                           [&printers](ostrel::PaperCode code) { return printers.PreviewPaperFor(code); });
   hook.showRequested = [&window] { BringToFront(window); };
   window.StartUp();
   CloseOnTermination(window);

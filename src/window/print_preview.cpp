@@ -22,6 +22,7 @@ namespace {
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4;
 constexpr double kZoomStep = 1.25;  // a notch of Ctrl+wheel
+constexpr int kProbeDpi = 25;       // about a millimetre a pixel
 
 QPushButton* ToolButton(QWidget* parent, const QString& text, const QString& tip, const QString& name) {
   auto* button = new QPushButton(text, parent);
@@ -128,11 +129,17 @@ void PrintPreview::SetZoom(double zoom) {
 }
 
 void PrintPreview::DrawPage() {
-  if (fitted_ && !pageSizeMm_.isEmpty()) {
+  // Drawn once shown, at the size it is shown at.
+  if (!isVisible()) return;
+  if (fitted_) {
+    // The paper's size, from a rough drawing of the page.
+    if (pageSizeMm_.isEmpty())
+      pageSizeMm_ = QSizeF(PageImage(*source_, page_, kProbeDpi, paperFor_, nullptr).size()) * 25.4 / kProbeDpi;
     const QSize room = scroll_->maximumViewportSize() - QSize(8, 8);
-    zoom_ = std::clamp(std::min(WindowUnits::PxToMm(room.width()) / pageSizeMm_.width(),
-                                WindowUnits::PxToMm(room.height()) / pageSizeMm_.height()),
-                       kMinZoom, kMaxZoom);
+    zoom_ = pageSizeMm_.isEmpty() ? 1
+                                  : std::clamp(std::min(WindowUnits::PxToMm(room.width()) / pageSizeMm_.width(),
+                                                        WindowUnits::PxToMm(room.height()) / pageSizeMm_.height()),
+                                               kMinZoom, kMaxZoom);
   }
   const double pixelRatio = devicePixelRatioF();
   const int dpi = std::max(1, static_cast<int>(std::lround(WindowUnits::PixelsPerInch() * zoom_ * pixelRatio)));
@@ -144,15 +151,7 @@ void PrintPreview::DrawPage() {
   problem_->setText(problem);
   problem_->setVisible(image_.isNull());
   if (!image_.isNull()) {
-    const QSizeF mm = QSizeF(image_.size()) * 25.4 / dpi;
-    if (fitted_ && pageSizeMm_.isEmpty()) {
-      // The paper's size is known from its first drawing: fitted, it is drawn again to fit.
-      pageSizeMm_ = mm;
-      drawnPage_ = -1;
-      DrawPage();
-      return;
-    }
-    pageSizeMm_ = mm;
+    pageSizeMm_ = QSizeF(image_.size()) * 25.4 / dpi;
     image_.setDevicePixelRatio(pixelRatio);
   }
   ShowImage();
@@ -166,6 +165,11 @@ void PrintPreview::ShowImage() {
 void PrintPreview::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (fitted_) DrawPage();
+}
+
+void PrintPreview::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  DrawPage();
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -1,17 +1,31 @@
 #include "printing/image_print_surface.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
 #include <cmath>
 
 namespace ostrel {
 namespace {
 
-// The resolution the page is laid out at, that of the PDF file.
-constexpr int kLayoutDpi = 1200;
+// The resolution texts are measured at, that of the PDF file.
+constexpr int kMeasuringDpi = 1200;
 
 void SetResolution(QImage& image, int dpi) {
   const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
   image.setDotsPerMeterX(dotsPerMetre);
   image.setDotsPerMeterY(dotsPerMetre);
+}
+
+// How far apart a PDF file strikes the two copies of a text in a bold it makes up, to its size.
+constexpr double kMadeUpBoldOffset = 0.0254;
+
+// Bold asked for of a font that has no bold face.
+bool IsMadeUpBold(const QFont& font) {
+  if (!font.bold()) return false;
+  const QFontInfo matched(font);
+  return !QFontDatabase::bold(matched.family(), matched.styleName());
 }
 
 }  // namespace
@@ -22,10 +36,30 @@ ImagePrintSurface::ImagePrintSurface(int dpi, PaperResolver paperFor, PageDone p
       layout_(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
       measuring_(1, 1, QImage::Format_RGB32),
       pageDone_(std::move(pageDone)) {
-  SetResolution(measuring_, kLayoutDpi);
+  SetResolution(measuring_, kMeasuringDpi);
 }
 
-double ImagePrintSurface::DeviceScale() const { return double(dpi_) / kLayoutDpi; }
+void ImagePrintSurface::PaintText(QPointF baseline, const QString& shown, double across) {
+  QPainter& painter = Painter();
+  const QFont font = painter.font();
+  const double drawn = QFontMetricsF(font, &page_).horizontalAdvance(shown);
+  const double measured = QFontMetricsF(font, &measuring_).horizontalAdvance(shown) * dpi_ / kMeasuringDpi;
+  if (drawn > 0) across *= measured / drawn;
+  if (!IsMadeUpBold(font)) {
+    PainterPrintSurface::PaintText(baseline, shown, across);
+    return;
+  }
+  QFont regular = font;
+  regular.setBold(false);
+  painter.setFont(regular);
+  PainterPrintSurface::PaintText(baseline, shown, across);
+  const Qt::BGMode ground = painter.backgroundMode();
+  painter.setBackgroundMode(Qt::TransparentMode);
+  const double offset = kMadeUpBoldOffset * font.pointSizeF() * dpi_ / 72;
+  PainterPrintSurface::PaintText(baseline - QPointF(offset, 0), shown, across);
+  painter.setBackgroundMode(ground);
+  painter.setFont(font);
+}
 
 bool ImagePrintSurface::SetDevicePageSize(const QPageSize& size) {
   layout_.setPageSize(size);
@@ -43,7 +77,7 @@ QImage ImagePrintSurface::BlankPage() const {
   QImage page(std::lround(millimetres.width() * pixelsPerMm), std::lround(millimetres.height() * pixelsPerMm),
               QImage::Format_RGB32);
   if (page.isNull()) return page;
-  SetResolution(page, kLayoutDpi);
+  SetResolution(page, dpi_);
   page.fill(Qt::white);
   return page;
 }
@@ -56,18 +90,11 @@ bool ImagePrintSurface::StartDocument() {
 
 bool ImagePrintSurface::NextPage() {
   Painter().end();
-  if (!HandOver()) return false;
+  if (!pageDone_(page_)) return false;
   page_.fill(Qt::white);
   return BeginPainter();
 }
 
-bool ImagePrintSurface::FinishDocument() { return HandOver(); }
-
-// At the resolution it is drawn at.
-bool ImagePrintSurface::HandOver() {
-  QImage page = page_;
-  SetResolution(page, dpi_);
-  return pageDone_(page);
-}
+bool ImagePrintSurface::FinishDocument() { return pageDone_(page_); }
 
 }  // namespace ostrel

@@ -11,9 +11,10 @@ namespace ostrel {
 // The print surface onto images: each page is drawn at `dpi` on a white image of the whole
 // paper, with the printer's unprintable strips as `paperFor` gives them, and handed over when it
 // ends (at NewPage and EndDocument). What a print preview shows and ostrel-print --png writes.
-// The page is laid out at the PDF file's resolution and drawn scaled down to `dpi`: fonts are
-// sized in whole pixels, which at a screen's resolution would set texts up to a pixel a letter
-// narrower than on paper.
+// Texts are drawn as the PDF file has them: as wide as they are at its resolution (fonts are
+// sized in whole pixels, which at a screen's resolution would set them up to half a percent
+// narrower than on paper, and fit them differently), and a bold font without a bold face struck
+// twice a little apart at every size (Qt's own emboldening gives out on large letters).
 class ImagePrintSurface : public PainterPrintSurface {
  public:
   // Takes a finished page; false when it cannot, which fails the document.
@@ -25,18 +26,18 @@ class ImagePrintSurface : public PainterPrintSurface {
   bool SetDevicePageSize(const QPageSize& size) override;
   bool SetDeviceOrientation(QPageLayout::Orientation orientation) override;
   QPageLayout DevicePageLayout() const override { return layout_; }
-  QPaintDevice* PaintDevice() override { return page_.isNull() ? &measuring_ : &page_; }
-  double DeviceScale() const override;
+  QPaintDevice* PaintDevice() override { return &page_; }
+  QPaintDevice* MeasuringDevice() override { return &measuring_; }
+  void PaintText(QPointF baseline, const QString& shown, double across) override;
   bool StartDocument() override;
   bool NextPage() override;
   bool FinishDocument() override;
 
   QImage BlankPage() const;
-  bool HandOver();
 
   int dpi_;
   QPageLayout layout_;
-  // Of the resolution the pages are drawn at, for measuring before the first page is begun.
+  // Of the PDF file's resolution, for measuring texts.
   QImage measuring_;
   QImage page_;
   PageDone pageDone_;

@@ -73,7 +73,6 @@ double PainterPrintSurface::ToDevice(double length) { return length * PaintDevic
 
 bool PainterPrintSurface::BeginPainter() {
   if (!painter_.begin(PaintDevice())) return false;
-  painter_.scale(DeviceScale(), DeviceScale());
   painter_.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
   painter_.setBackground(Qt::white);
   return true;
@@ -105,7 +104,7 @@ void PainterPrintSurface::SetFont(const QString& name, double points, bool bold,
 void PainterPrintSurface::SetTextStretch(double share) { textStretch_ = share; }
 
 double PainterPrintSurface::TextWidth(const QString& text) {
-  QPaintDevice* device = PaintDevice();
+  QPaintDevice* device = MeasuringDevice();
   return QFontMetricsF(font_, device).horizontalAdvance(ShownFieldText(text)) * 25.4 / device->logicalDpiX();
 }
 
@@ -120,15 +119,18 @@ void PainterPrintSurface::DrawText(const QString& text) {
   painter_.setBackgroundMode(transparentText_ ? Qt::TransparentMode : Qt::OpaqueMode);
   const QFontMetricsF metrics(painter_.font(), PaintDevice());
   const QPointF cellTopLeft = ToDevice(current_.x(), current_.y());
-  const QPointF baseline(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent());
-  if (textStretch_ == 1) {
-    painter_.drawText(baseline, ShownFieldText(text));
+  PaintText(QPointF(cellTopLeft.x(), cellTopLeft.y() + metrics.ascent()), ShownFieldText(text), textStretch_);
+}
+
+void PainterPrintSurface::PaintText(QPointF baseline, const QString& shown, double across) {
+  if (across == 1) {
+    painter_.drawText(baseline, shown);
     return;
   }
   painter_.save();
   painter_.translate(baseline);
-  painter_.scale(textStretch_, 1);
-  painter_.drawText(QPointF(0, 0), ShownFieldText(text));
+  painter_.scale(across, 1);
+  painter_.drawText(QPointF(0, 0), shown);
   painter_.restore();
 }
 

@@ -70,11 +70,13 @@ class PainterPrintSurface : public PrintSurface {
   virtual QPageLayout DevicePageLayout() const = 0;
   // From here on the device's page is painted whole, from its corner.
   virtual void SetDeviceFullPage() {}
-  // The device painted on, and measured with before it is.
+  // The device painted on, once the document has started.
   virtual QPaintDevice* PaintDevice() = 0;
-  // Device pixels to each pixel of the device's own resolution: a device may lay the page out
-  // finer than it holds it.
-  virtual double DeviceScale() const { return 1; }
+  // The device texts are measured on.
+  virtual QPaintDevice* MeasuringDevice() { return PaintDevice(); }
+  // Draws a text in the painter's font and pen from its baseline's start, `across` times its
+  // width.
+  virtual void PaintText(QPointF baseline, const QString& shown, double across);
   // Called before the first drawing: makes the device ready, false (with the reason failed)
   // when it cannot be.
   virtual bool StartDocument() { return true; }

@@ -14,9 +14,9 @@ class PrinterBackend : public PrinterService {
   // A surface that prints onto the named printer, on the papers as they were listed when that
   // printer was chosen.
   virtual std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) = 0;
-  // The paper of a code on the current printer as its surface prints on it, with the strips it
-  // cannot print on: what a preview draws the pages on.
-  virtual PrintPaper PaperFor(PaperCode code) = 0;
+  // The paper of a code on the current printer as a print on it has it, with the strips the
+  // printer cannot print on: what a preview draws the pages on.
+  virtual PrintPaper PreviewPaperFor(PaperCode code) = 0;
 };
 
 }  // namespace ostrel

@@ -122,9 +122,9 @@ std::unique_ptr<PrintSurface> PreloadedPrinterBackend::SurfaceFor(const QString&
   return module ? module->SurfaceFor(printerName) : nullptr;
 }
 
-PrintPaper PreloadedPrinterBackend::PaperFor(PaperCode code) {
+PrintPaper PreloadedPrinterBackend::PreviewPaperFor(PaperCode code) {
   PrinterBackend* module = Module();
-  return module ? module->PaperFor(code) : PrintPaper();
+  return module ? module->PreviewPaperFor(code) : PrintPaper();
 }
 
 }  // namespace ostrel

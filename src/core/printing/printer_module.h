@@ -52,7 +52,7 @@ class PreloadedPrinterBackend : public PrinterBackend {
   // Null without the module: there is no printer to print on.
   std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) override;
   // Nothing without the module.
-  PrintPaper PaperFor(PaperCode code) override;
+  PrintPaper PreviewPaperFor(PaperCode code) override;
 
  private:
   // The helper program's list while it still answers; null once the module does, or without it.

@@ -3,6 +3,7 @@
 #include "cups/cups_destinations.h"
 #include "printers/qprinter_print_surface.h"
 
+#include <QPrinter>
 #include <QPrinterInfo>
 
 // The driver's own paper names, which Qt knows a printer's papers by, and the way the printer
@@ -156,6 +157,19 @@ PrintPaper CupsPrinterService::PaperFor(PaperCode code) {
   if (printer == papers_.end()) return {};
   const auto paper = printer->second.find(code);
   return paper == printer->second.end() ? PrintPaper() : paper->second;
+}
+
+PrintPaper CupsPrinterService::PreviewPaperFor(PaperCode code) {
+  PrintPaper paper = PaperFor(code);
+  if (paper.uprightMargins || !paper.pageSize.isValid()) return paper;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPrinterName(CurrentPrinterName());
+  printer.setPageSize(paper.pageSize);
+  printer.setPageOrientation(QPageLayout::Portrait);
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  paper.uprightMargins = layout.minimumMargins();
+  return paper;
 }
 
 std::unique_ptr<PrintSurface> CupsPrinterService::SurfaceFor(const QString& printerName) {

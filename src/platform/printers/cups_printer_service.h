@@ -33,7 +33,10 @@ class CupsPrinterService : public PrinterBackend {
   // when the printer's papers were last listed (the printer was chosen), with the driver's name
   // for it and its unprintable strips. The list is not asked for again: a printer whose papers
   // were never listed has no paper of a listed code.
-  PrintPaper PaperFor(PaperCode code) override;
+  PrintPaper PaperFor(PaperCode code);
+  // The paper as PaperFor gives it, A4 with the strips Qt knows of the printer, as a print on it
+  // takes them.
+  PrintPaper PreviewPaperFor(PaperCode code) override;
 
   // A QPrinter surface on the printer, its papers from PaperFor.
   std::unique_ptr<PrintSurface> SurfaceFor(const QString& printerName) override;

@@ -60,6 +60,7 @@ class PageImageTest : public testing::BatchTest {
     sheet_ = source_;
     for (FieldKind kind : kAllFieldKinds) sheet_.style(kind) = DefaultStyle(kind);
     sheet_.style(FieldKind::ProductName).foreColor = 0x0000C0;  // red
+    sheet_.style(FieldKind::Price).bold = true;
     QImage picture(360, 36, QImage::Format_RGB32);
     for (int x = 0; x < picture.width(); ++x)
       for (int y = 0; y < picture.height(); ++y) picture.setPixel(x, y, qRgb(x * 255 / 360, 80, 255 - y * 7));

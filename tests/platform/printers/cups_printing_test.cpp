@@ -318,6 +318,28 @@ TEST(CupsPrinterServiceTest, TheCardPrintsOnThePaperFoundWhenThePrinterWasChosen
   expectTheCardWithStrips();
 }
 
+// A preview draws on the paper as the print has it: A4 with the strips the printer's driver
+// leaves unprinted (5 mm all round on the border queue, none on the A4 queue), the card with
+// the driver's own strips.
+TEST(CupsPrinterServiceTest, APreviewTakesThePrintersStrips) {
+  CupsPrinterService service;
+  service.ListPrinters();
+  struct Case {
+    QString queue;
+    double strip;
+  };
+  for (const Case& c : {Case{kA4Queue, 0}, Case{kBorderCardQueue, 5}}) {
+    MakePrinterCurrent(service, c.queue);
+    const PrintPaper paper = service.PreviewPaperFor(kPaperA4);
+    EXPECT_EQ(paper.pageSize.id(), QPageSize::A4);
+    ASSERT_TRUE(paper.uprightMargins);
+    for (const double side : {paper.uprightMargins->left(), paper.uprightMargins->top(),
+                              paper.uprightMargins->right(), paper.uprightMargins->bottom()}) {
+      EXPECT_NEAR(side, c.strip, 0.05) << c.queue.toStdString();
+    }
+  }
+}
+
 TEST(CupsPrinterServiceTest, RestartBringsTheRememberedPrinterBack) {
   QTemporaryDir root;
   testing::FakeSystemServices system;

@@ -166,6 +166,49 @@ def good_cases(tool, home, fixture, sheet, table):
         check_products(pdf, sheet, "queue")
 
 
+def png_size(path):
+    with open(path, "rb") as file:
+        head = file.read(24)
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def png_cases(tool, home, fixture, table):
+    print("the pages as PNG pictures")
+    folder = os.path.join(home, "pages", "new")
+    result = tool.run("--table", table, *FIELDS, "--png", folder, fixture)
+    if check(result.returncode == 0, "PNG: exit %d: %s" % (result.returncode, result.stderr)):
+        names = sorted(os.listdir(folder))
+        check(names == ["page-0001.png", "page-0002.png", "page-0003.png"], "PNG: files %r" % names)
+        check(all(png_size(os.path.join(folder, name)) == (794, 1123) for name in names),
+              "PNG: not A4 at 96 dpi: %r" % [png_size(os.path.join(folder, name)) for name in names])
+        # The picture of a page is the page of the PDF, as poppler draws it at the same resolution.
+        pdf = os.path.join(home, "png.pdf")
+        tool.run("--table", table, *FIELDS, "--pdf", pdf, fixture)
+        drawn = os.path.join(home, "poppler")
+        run("pdftoppm", "-r", "96", "-png", "-f", "2", "-l", "2", "-singlefile", pdf, drawn)
+        # Halved, the two smoothings of the letters' edges mostly agree; another page's products
+        # differ in some 4,000 pixels.
+        differ = subprocess.run(["compare", "-metric", "AE", "-fuzz", "40%",
+                                 "(", os.path.join(folder, "page-0002.png"), "-resize", "50%", ")",
+                                 "(", drawn + ".png", "-resize", "50%", ")", "null:"],
+                                capture_output=True, text=True).stderr
+        check(float(differ.split()[0]) < 1200, "PNG: page 2 is not the PDF's: %s pixels differ" % differ)
+
+    print("a sheet as one PNG picture, over the pictures of an earlier run")
+    result = tool.run("--layout", "pop-a4", "--png", folder, fixture)
+    check(result.returncode == 0 and sorted(os.listdir(folder))[0] == "page-0001.png",
+          "PNG sheet: exit %d: %s" % (result.returncode, result.stderr))
+
+    print("PNG pictures where no folder can be")
+    not_folder = write(os.path.join(home, "a file"), b"")
+    result = tool.run("--png", not_folder, fixture)
+    check(result.returncode == 1 and messages_of(result), "PNG into a file: exit %d: %r" % (result.returncode,
+                                                                                           result.stderr))
+    result = tool.run("--png", folder, "--pdf", os.path.join(home, "both.pdf"), fixture)
+    check(result.returncode == 2 and not os.path.exists(os.path.join(home, "both.pdf")),
+          "--png with --pdf: exit %d" % result.returncode)
+
+
 # ---------------------------------------------------------------- bad rows
 
 # A tax-rate column in the ways a shop writes it.
@@ -360,6 +403,7 @@ def main(program, cups_dir, fixture):
         write_bmp(os.path.join(library, sheet.header), 1200, 123, (0, 160, 0))
         table = products_table(os.path.join(home, "商品.csv"))
         good_cases(tool, home, fixture, sheet, table)
+        png_cases(tool, home, fixture, table)
         bad_row_cases(tool, home, fixture)
         many_bad_rows_case(tool, home, fixture)
         start_and_copies_cases(tool, home, fixture)
