@@ -55,13 +55,18 @@ void TagCell::paintEvent(QPaintEvent*) {
     const QString shown = ShownFieldText(text);
     // A text wider than its space is fitted into it, as every print draws it.
     const double width = WindowUnits::PxToMm(QFontMetricsF(font).horizontalAdvance(shown));
-    const FittedText fitted = FitText(tag.left(kind), width, style.size, FieldSpace(kind));
-    if (fitted.points != style.size) font.setPointSizeF(font.pointSizeF() * fitted.points / style.size);
+    const TextSpace space = FieldSpace(kind);
+    const FittedText fitted = FitText(tag.left(kind), width, style.size, space);
+    double stretch = fitted.stretch;
+    if (fitted.points != style.size) {
+      font.setPointSizeF(font.pointSizeF() * fitted.points / style.size);
+      stretch = StretchToFill(WindowUnits::PxToMm(QFontMetricsF(font).horizontalAdvance(shown)), space);
+    }
     painter.setFont(font);
     painter.setPen(ToQColor(style.foreColor));
     painter.save();
     painter.translate(px(fitted.left), px(DesignOf(kind).top) + QFontMetricsF(font).ascent());
-    painter.scale(fitted.stretch, 1);
+    painter.scale(stretch, 1);
     painter.drawText(QPointF(0, 0), shown);
     painter.restore();
   }

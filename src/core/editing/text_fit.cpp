@@ -32,4 +32,9 @@ FittedText FitText(double left, double width, double points, TextSpace space) {
   return {space.left, points * share / kMinTextStretch, kMinTextStretch};
 }
 
+double StretchToFill(double widthAtFittedSize, TextSpace space) {
+  if (widthAtFittedSize <= space.width) return 1;
+  return space.width / widthAtFittedSize;
+}
+
 }  // namespace ostrel

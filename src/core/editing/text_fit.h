@@ -37,4 +37,9 @@ struct FittedText {
 // as they are.
 FittedText FitText(double left, double width, double points, TextSpace space);
 
+// The stretch of a text fitted smaller, from its width at the smaller size: a font is not always
+// narrower in exact proportion to its size (on screen its letters keep whole pixels), and the
+// text must still fill its space.
+double StretchToFill(double widthAtFittedSize, TextSpace space);
+
 }  // namespace ostrel

@@ -10,8 +10,12 @@ void PlaceFieldText(PrintSurface& surface, const QString& text, const FieldStyle
   surface.SetTextColour(style.foreColor);
   if (!text.isEmpty()) {
     const FittedText fitted = FitText(x, surface.TextWidth(text), points, space);
-    if (fitted.points != points) surface.SetFont(style.fontName, fitted.points, style.bold, style.italic, style.underline);
-    if (fitted.stretch != 1) surface.SetTextStretch(fitted.stretch);
+    double stretch = fitted.stretch;
+    if (fitted.points != points) {
+      surface.SetFont(style.fontName, fitted.points, style.bold, style.italic, style.underline);
+      stretch = StretchToFill(surface.TextWidth(text), space);
+    }
+    if (stretch != 1) surface.SetTextStretch(stretch);
     x = fitted.left;
   }
   surface.MoveTo(x, y);
