@@ -405,7 +405,7 @@ Batch BatchDialog::BatchOf(std::span<const int> rows, PrintKind kind) const {
                placement_->copies(model_->table().columns)};
 }
 
-std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
+std::optional<BatchDialog::Prepared> BatchDialog::Prepare(RowCheck rowCheck) {
   if (tablePath_.isEmpty()) {
     Refuse(QStringLiteral("表のファイルを選んでください。"));
     return std::nullopt;
@@ -422,14 +422,20 @@ std::optional<BatchDialog::Prepared> BatchDialog::Prepare() {
   WriteBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder), CurrentSettings());
   Prepared prepared;
   prepared.kind = ChosenKind();
-  const std::vector<int> chosen = ChosenTableRows();
+  std::vector<int> chosen = ChosenTableRows();
   const Batch batch = BatchOf(chosen, prepared.kind);
-  prepared.check = CheckBatchRows(batch);
-  issues_->Show(prepared.check.issues);
+  // Rows left out must be known before the pages are.
+  const bool checkFirst = rowCheck == RowCheck::First || issues_->skipsBadRows();
+  if (checkFirst) {
+    prepared.check = CheckBatchRows(batch);
+    issues_->Show(prepared.check.issues);
+  }
   if (const QString problem = BatchRefusal(batch, prepared.check, issues_->skipsBadRows()); !problem.isEmpty()) {
     Refuse(problem);
     return std::nullopt;
   }
+  // Unchecked, every chosen row goes on the pages; one that does not fill says so on its page.
+  if (!checkFirst) prepared.check.goodRows = std::move(chosen);
   return prepared;
 }
 
@@ -465,7 +471,7 @@ void BatchDialog::Print() {
 }
 
 void BatchDialog::Preview() {
-  const auto prepared = Prepare();
+  auto prepared = Prepare(RowCheck::AsPagesAreDrawn);
   if (!prepared) return;
   const PreviewPapers papers = PreviewPapersFor(context_.printers, context_.service, context_.printerPapers);
   if (prepared->kind == PrintKind::Card && papers.cardPaperCode == 0) {
@@ -474,11 +480,10 @@ void BatchDialog::Preview() {
   }
   const BatchPrintJob job = WindowBatchJob(prepared->kind, context_.leftMarginText, context_.topMarginText,
                                            context_.frames, context_.background, papers.cardPaperCode);
-  auto source =
-      std::make_unique<BatchPageSource>(BatchOf(prepared->check.goodRows, prepared->kind), job, context_.measure);
-  auto* preview = new PrintPreview(std::move(source), papers.paperFor, [this] { Print(); }, this);
-  preview->setAttribute(Qt::WA_DeleteOnClose);
-  preview->open();
+  auto source = std::make_unique<BatchPageSource>(BatchOf({}, prepared->kind), std::move(prepared->check.goodRows), job,
+                                                  context_.measure);
+  if (!preview_) preview_ = new PrintPreview(this);
+  preview_->Open(std::move(source), papers.paperFor, [this] { Print(); });
 }
 
 void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, PrintSurface& surface,

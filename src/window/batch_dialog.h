@@ -28,6 +28,7 @@ namespace ostrel {
 class HeaderLibrary;
 class BatchPlacement;
 class PriceInsertion;
+class PrintPreview;
 class PrintSurface;
 class PrinterService;
 class ProductTableModel;
@@ -98,8 +99,11 @@ class BatchDialog : public QDialog {
   void CheckRows();
 
   // The batch as the dialog stands, after the settings are remembered; nothing, with the reason
-  // shown, when it cannot be made.
-  std::optional<Prepared> Prepare();
+  // shown, when it cannot be made. Its rows are checked first, all of them, or, for a preview
+  // that takes every chosen row, each as its page is drawn (a preview of ten thousand pages
+  // opens at once).
+  enum class RowCheck { First, AsPagesAreDrawn };
+  std::optional<Prepared> Prepare(RowCheck rowCheck = RowCheck::First);
   // What a run on a print surface says: while it runs, when done (of the page count), when
   // cancelled, and before the reason it was refused.
   struct RunTexts {
@@ -139,6 +143,7 @@ class BatchDialog : public QDialog {
   QLabel* summary_ = nullptr;
   QLineEdit* baseName_ = nullptr;
   QSpinBox* page_ = nullptr;
+  PrintPreview* preview_ = nullptr;  // made when first opened
 };
 
 }  // namespace ostrel

@@ -34,6 +34,7 @@ class FilePanelWidget;
 class HeaderPickerWidget;
 class HoverMask;
 class PrintPanel;
+class PrintPreview;
 class SettingsPanel;
 class PrinterService;
 class SystemServices;
@@ -156,6 +157,7 @@ class MainWindow : public QWidget {
   QListWidget* file1_ = nullptr;               // registered-products list
   FilePanelWidget* pictureM_ = nullptr;        // file panel
   PrintPanel* picturePrt_ = nullptr;
+  PrintPreview* preview_ = nullptr;  // made when first opened
   SettingsPanel* pictureOption_ = nullptr;
 };
 

@@ -30,8 +30,8 @@ void MainWindow::Print(PrintKind kind) {
   pictureOption_->marginBox(1)->setText(state_.topMarginText);
 }
 
-// Modal, as the batch dialog: the preview shows the sheet as it stands, and its print button
-// prints that.
+// The preview holds the window while it is open: it shows the sheet as it stands, and its print
+// button prints that.
 void MainWindow::OpenPrintPreview(PrintKind kind) {
   const PreviewPapers papers = PreviewPapersFor(state_.printers, printers_, printerPapers_);
   QString left = state_.leftMarginText;
@@ -39,9 +39,8 @@ void MainWindow::OpenPrintPreview(PrintKind kind) {
   auto source = std::make_unique<LayoutPageSource>(
       kind, state_.sheet, state_.sheet.currentTag, papers.cardPaperCode,
       WindowPrintOptions(kind, left, top, pictureOption_->framesChecked(), editor_.controls.backColor), measure_);
-  auto* preview = new PrintPreview(std::move(source), papers.paperFor, [this, kind] { Print(kind); }, this);
-  preview->setAttribute(Qt::WA_DeleteOnClose);
-  preview->open();
+  if (!preview_) preview_ = new PrintPreview(this);
+  preview_->Open(std::move(source), papers.paperFor, [this, kind] { Print(kind); });
 }
 
 // The dialog keeps the window's sheet and settings as they stand while it is open: it is modal.

@@ -1,14 +1,14 @@
 #include "print_preview.h"
 
+#include "window_parts.h"
 #include "window_units.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,43 +24,48 @@ constexpr double kMaxZoom = 4;
 constexpr double kZoomStep = 1.25;  // a notch of Ctrl+wheel
 constexpr int kProbeDpi = 25;       // about a millimetre a pixel
 
-QPushButton* ToolButton(QWidget* parent, const QString& text, const QString& tip, const QString& name) {
+QPushButton* BarButton(QWidget* parent, const QString& text, const QString& tip, const QString& name) {
   auto* button = new QPushButton(text, parent);
   button->setToolTip(tip);
   button->setObjectName(name);
-  // Enter must not print or page by itself.
-  button->setAutoDefault(false);
-  button->setDefault(false);
+  button->setFont(WindowFont(10.5));
   return button;
 }
 
 }  // namespace
 
-PrintPreview::PrintPreview(std::unique_ptr<PageSource> source, PaperResolver paperFor, std::function<void()> print,
-                           QWidget* parent)
-    : QDialog(parent), source_(std::move(source)), paperFor_(std::move(paperFor)), print_(std::move(print)) {
-  setWindowTitle(QStringLiteral("印刷プレビュー"));
-  setModal(true);
+PrintPreview::PrintPreview(QWidget* host) : QWidget(host), host_(host) {
+  setObjectName(QStringLiteral("PrintPreview"));
+  Paint(this, kWindowGreen);
+  setFocusPolicy(Qt::StrongFocus);
   auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  title_ = TitleStrip(this, QStringLiteral("　印刷プレビュー"), 0, 0);
+  title_->setObjectName(QStringLiteral("PreviewTitle"));
+  title_->setFixedHeight(WindowUnits::TwipsToPx(480));
+  box->addWidget(title_);
+
   auto* bar = new QHBoxLayout;
-  previous_ = ToolButton(this, QStringLiteral("前のページ"), QStringLiteral("前のページを表示します（PageUp）"),
-                         QStringLiteral("PreviousPage"));
+  bar->setContentsMargins(8, 4, 8, 4);
+  previous_ = BarButton(this, QStringLiteral("前のページ"), QStringLiteral("前のページを表示します（PageUp）"),
+                        QStringLiteral("PreviousPage"));
   pageNumber_ = new QLabel(this);
   pageNumber_->setObjectName(QStringLiteral("PageNumber"));
   pageNumber_->setAlignment(Qt::AlignCenter);
+  pageNumber_->setFont(WindowFont(10.5));
   pageNumber_->setMinimumWidth(WindowUnits::TwipsToPx(1800));
-  next_ = ToolButton(this, QStringLiteral("次のページ"), QStringLiteral("次のページを表示します（PageDown）"),
-                     QStringLiteral("NextPage"));
-  QPushButton* fit = ToolButton(this, QStringLiteral("ページ全体"),
-                                QStringLiteral("ページ全体をウィンドウに合わせて表示します"), QStringLiteral("Fit"));
-  QPushButton* actual = ToolButton(this, QStringLiteral("100%"),
-                                   QStringLiteral("実際の大きさで表示します（Ctrl+ホイールで拡大・縮小）"),
-                                   QStringLiteral("ActualSize"));
-  QPushButton* printButton = ToolButton(this, QStringLiteral("印刷(&P)"),
-                                        QStringLiteral("表示しているとおりに、選んだプリンタで印刷します"),
-                                        QStringLiteral("Print"));
+  next_ = BarButton(this, QStringLiteral("次のページ"), QStringLiteral("次のページを表示します（PageDown）"),
+                    QStringLiteral("NextPage"));
+  QPushButton* fit = BarButton(this, QStringLiteral("ページ全体"),
+                               QStringLiteral("ページ全体をウィンドウに合わせて表示します"), QStringLiteral("Fit"));
+  QPushButton* actual = BarButton(this, QStringLiteral("100%"),
+                                  QStringLiteral("実際の大きさで表示します（Ctrl+ホイールで拡大・縮小）"),
+                                  QStringLiteral("ActualSize"));
+  QPushButton* printButton = BarButton(this, QStringLiteral("印刷(&P)"),
+                                       QStringLiteral("表示しているとおりに、選んだプリンタで印刷します"),
+                                       QStringLiteral("Print"));
   QPushButton* close =
-      ToolButton(this, QStringLiteral("閉じる"), QStringLiteral("プレビューを閉じます（Esc）"), QStringLiteral("Close"));
+      BarButton(this, QStringLiteral("閉じる"), QStringLiteral("プレビューを閉じます（Esc）"), QStringLiteral("Close"));
   for (QWidget* each : std::initializer_list<QWidget*>{previous_, pageNumber_, next_}) bar->addWidget(each);
   bar->addSpacing(16);
   bar->addWidget(fit);
@@ -73,6 +78,7 @@ PrintPreview::PrintPreview(std::unique_ptr<PageSource> source, PaperResolver pap
   problem_ = new QLabel(this);
   problem_->setObjectName(QStringLiteral("Problem"));
   problem_->setStyleSheet(QStringLiteral("color: red"));
+  problem_->setContentsMargins(8, 0, 8, 0);
   problem_->hide();
   box->addWidget(problem_);
 
@@ -91,23 +97,67 @@ PrintPreview::PrintPreview(std::unique_ptr<PageSource> source, PaperResolver pap
   connect(fit, &QPushButton::clicked, this, &PrintPreview::FitToWindow);
   connect(actual, &QPushButton::clicked, this, &PrintPreview::ShowActualSize);
   connect(printButton, &QPushButton::clicked, this, &PrintPreview::Print);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(close, &QPushButton::clicked, this, &PrintPreview::Close);
   // Before the scroll area's own paging keys.
-  auto* pageUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
-  connect(pageUp, &QShortcut::activated, this, [this] { ShowPage(page_ - 1); });
-  auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-  connect(pageDown, &QShortcut::activated, this, [this] { ShowPage(page_ + 1); });
+  const auto key = [this](QKeySequence sequence, auto run) {
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, run);
+  };
+  key(QKeySequence(Qt::Key_PageUp), [this] { ShowPage(page_ - 1); });
+  key(QKeySequence(Qt::Key_PageDown), [this] { ShowPage(page_ + 1); });
+  key(QKeySequence(Qt::Key_Escape), [this] { Close(); });
 
-  // Room for a whole A4 page at a readable size, never more than the screen has.
-  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-  const QSize room = screen ? screen->availableGeometry().size() * 0.9 : QSize(800, 1000);
-  resize(std::min(room.width(), WindowUnits::TwipsToPx(11000)), std::min(room.height(), WindowUnits::TwipsToPx(15000)));
-  ShowPage(0);
+  host_->installEventFilter(this);
+  hide();
 }
 
 PrintPreview::~PrintPreview() = default;
 
+void PrintPreview::Open(std::unique_ptr<PageSource> source, PaperResolver paperFor, std::function<void()> print) {
+  source_ = std::move(source);
+  paperFor_ = std::move(paperFor);
+  print_ = std::move(print);
+  fitted_ = true;
+  drawnPage_ = -1;
+  pageSizeMm_ = QSizeF();
+  HoldHost();
+  setGeometry(host_->rect());
+  raise();
+  show();
+  setFocus();
+  ShowPage(0);
+}
+
+void PrintPreview::Close() {
+  if (!isVisible()) return;
+  hide();
+  ReleaseHost();
+  // The pages and their image go with the panel's showing.
+  source_.reset();
+  image_ = QImage();
+  paper_->setPixmap(QPixmap());
+}
+
+void PrintPreview::HoldHost() {
+  focusBefore_ = QApplication::focusWidget();
+  for (QWidget* part : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (part == this || part->isWindow() || !part->isEnabled()) continue;
+    part->setEnabled(false);
+    held_.emplace_back(part);
+  }
+}
+
+void PrintPreview::ReleaseHost() {
+  for (const QPointer<QWidget>& part : held_) {
+    if (part) part->setEnabled(true);
+  }
+  held_.clear();
+  if (focusBefore_) focusBefore_->setFocus();
+}
+
 void PrintPreview::ShowPage(int page) {
+  if (!source_) return;
   page_ = std::clamp(page, 0, std::max(source_->PageCount() - 1, 0));
   pageNumber_->setText(QStringLiteral("%1 / %2 ページ").arg(page_ + 1).arg(source_->PageCount()));
   previous_->setEnabled(page_ > 0);
@@ -129,12 +179,12 @@ void PrintPreview::SetZoom(double zoom) {
 }
 
 void PrintPreview::DrawPage() {
-  // Drawn once shown, at the size it is shown at.
-  if (!isVisible()) return;
+  if (!source_ || !isVisible()) return;
   if (fitted_) {
     // The paper's size, from a rough drawing of the page.
     if (pageSizeMm_.isEmpty())
       pageSizeMm_ = QSizeF(PageImage(*source_, page_, kProbeDpi, paperFor_, nullptr).size()) * 25.4 / kProbeDpi;
+    layout()->activate();
     const QSize room = scroll_->maximumViewportSize() - QSize(8, 8);
     zoom_ = pageSizeMm_.isEmpty() ? 1
                                   : std::clamp(std::min(WindowUnits::PxToMm(room.width()) / pageSizeMm_.width(),
@@ -154,25 +204,23 @@ void PrintPreview::DrawPage() {
     pageSizeMm_ = QSizeF(image_.size()) * 25.4 / dpi;
     image_.setDevicePixelRatio(pixelRatio);
   }
-  ShowImage();
-}
-
-void PrintPreview::ShowImage() {
   paper_->setPixmap(QPixmap::fromImage(image_));
   paper_->resize(paper_->sizeHint());
 }
 
 void PrintPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
+  QWidget::resizeEvent(event);
   if (fitted_) DrawPage();
 }
 
-void PrintPreview::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  DrawPage();
-}
+// Keys the panel's parts leave go no further: Enter and the rest never reach the host.
+void PrintPreview::keyPressEvent(QKeyEvent* event) { event->accept(); }
+
+// So is the wheel the page does not scroll by.
+void PrintPreview::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == host_ && event->type() == QEvent::Resize && isVisible()) setGeometry(host_->rect());
   if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
@@ -181,12 +229,13 @@ bool PrintPreview::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QDialog::eventFilter(watched, event);
+  return QWidget::eventFilter(watched, event);
 }
 
 void PrintPreview::Print() {
-  accept();
-  if (print_) print_();
+  const std::function<void()> print = print_;
+  Close();
+  if (print) print();
 }
 
 }  // namespace ostrel

@@ -2,11 +2,13 @@
 
 #include "printing/page_source.h"
 
-#include <QDialog>
 #include <QImage>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -16,17 +18,23 @@ namespace ostrel {
 
 // "印刷プレビュー": the pages of a print as they will come out, drawn by the print's own layouts
 // on the printer's papers at the screen's resolution, one page at a time as it is shown, so that
-// a batch of ten thousand pages opens as fast as one page. Modal: nothing in the window changes
-// while it is open, so the print button prints exactly what is shown.
-class PrintPreview : public QDialog {
+// a batch of ten thousand pages opens as fast as one page. A panel over the whole of its host
+// (the main window or the batch dialog), opened there as the other panels are: while it is open
+// nothing else of the host takes a key, a click or the wheel, so nothing changes under it and
+// its print button prints exactly what is shown.
+class PrintPreview : public QWidget {
   Q_OBJECT
  public:
-  PrintPreview(std::unique_ptr<PageSource> source, PaperResolver paperFor, std::function<void()> print,
-               QWidget* parent);
+  explicit PrintPreview(QWidget* host);
   ~PrintPreview() override;
 
+  // Shows the first page of the source on the papers `paperFor` gives; `print` prints it.
+  void Open(std::unique_ptr<PageSource> source, PaperResolver paperFor, std::function<void()> print);
+  // Closes without printing and gives the host back its keys.
+  void Close();
+
   int page() const { return page_; }
-  int pageCount() const { return source_->PageCount(); }
+  int pageCount() const { return source_ ? source_->PageCount() : 0; }
   // The page as it is drawn for the screen, at the zoom shown.
   const QImage& pageImage() const { return image_; }
   // 1 is the page's true size on screen.
@@ -39,26 +47,33 @@ class PrintPreview : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void SetZoom(double zoom);
   // Draws the page at the zoom shown, when it is not drawn so already.
   void DrawPage();
-  void ShowImage();
   void Print();
+  // Takes the host's other parts out of reach while open, and gives them back.
+  void HoldHost();
+  void ReleaseHost();
 
+  QWidget* host_;
   std::unique_ptr<PageSource> source_;
   PaperResolver paperFor_;
   std::function<void()> print_;
   int page_ = 0;
   double zoom_ = 1;
-  bool fitted_ = true;  // the zoom follows the window's size
+  bool fitted_ = true;  // the zoom follows the panel's size
   QImage image_;
   int drawnPage_ = -1;
   int drawnDpi_ = 0;
   QSizeF pageSizeMm_;
+  std::vector<QPointer<QWidget>> held_;
+  QPointer<QWidget> focusBefore_;
 
+  QLabel* title_ = nullptr;
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
   QLabel* pageNumber_ = nullptr;

@@ -321,8 +321,7 @@ TEST_F(BatchDialogTest, StartPositionCopiesAndTickButtonsShapeTheRun) {
   EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().startsWith(QStringLiteral("表のファイル")));
 }
 
-// The preview shows the pages the print would print, and prints them from there; rows that would
-// refuse the print refuse the preview too.
+// The preview shows the pages the print would print, and prints them from there.
 TEST_F(BatchDialogTest, ThePreviewShowsThePagesOfThePrintAndPrintsThem) {
   BatchDialog* dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
@@ -332,24 +331,34 @@ TEST_F(BatchDialogTest, ThePreviewShowsThePagesOfThePrintAndPrintsThem) {
   In<QLineEdit>(dialog, QStringLiteral("Template6"))->setText(QStringLiteral("{売価:税込10}"));
   In<QRadioButton>(dialog, QStringLiteral("Layout1"))->click();  // POP A5: a product a page
   const auto shownPreview = [&] {
-    for (PrintPreview* preview : dialog->findChildren<PrintPreview*>()) {
-      if (preview->isVisible()) return preview;
-    }
-    return static_cast<PrintPreview*>(nullptr);
+    auto* preview = dialog->findChild<PrintPreview*>();
+    return preview && preview->isVisible() ? preview : nullptr;
   };
 
-  In<QPushButton>(dialog, QStringLiteral("Preview"))->click();
-  EXPECT_EQ(shownPreview(), nullptr);
-  EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().contains(QStringLiteral("問題のある行が1行")));
-
-  In<QCheckBox>(dialog, QStringLiteral("SkipBadRows"))->setChecked(true);
-  prompter_.asked.clear();
+  // Every chosen row is on the pages, each checked as its page is drawn; printing from there
+  // checks them all first, as the print button does.
   In<QPushButton>(dialog, QStringLiteral("Preview"))->click();
   PrintPreview* preview = shownPreview();
   ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->pageCount(), 3);
+  EXPECT_FALSE(preview->pageImage().isNull());
+  preview->ShowPage(1);
+  EXPECT_TRUE(preview->pageImage().isNull());
+  EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("Problem"))->text(),
+            QStringLiteral("3行目「売価」の「時価」：金額として読めません。"));
+  preview->findChild<QPushButton*>(QStringLiteral("Print"))->click();
+  EXPECT_EQ(shownPreview(), nullptr);
+  EXPECT_EQ(surfacesMade_, 0);
+  EXPECT_TRUE(In<QLabel>(dialog, QStringLiteral("Summary"))->text().contains(QStringLiteral("問題のある行が1行")));
+
+  // Left out, the bad row is on no page.
+  In<QCheckBox>(dialog, QStringLiteral("SkipBadRows"))->setChecked(true);
+  prompter_.asked.clear();
+  In<QPushButton>(dialog, QStringLiteral("Preview"))->click();
+  preview = shownPreview();
+  ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->pageCount(), 2);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-  QTest::keyClick(preview, Qt::Key_PageDown);
+  preview->findChild<QPushButton*>(QStringLiteral("NextPage"))->click();
   EXPECT_EQ(preview->page(), 1);
   EXPECT_EQ(surfacesMade_, 0);
   preview->findChild<QPushButton*>(QStringLiteral("Print"))->click();

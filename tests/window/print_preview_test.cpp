@@ -1,5 +1,5 @@
-// The print preview as a clerk drives it: opened from the print panel and from the batch dialog,
-// paged with keys and buttons, zoomed, printed from and closed.
+// The print preview as a clerk drives it: opened from the print panel, paged with keys and
+// buttons, zoomed, printed from and closed, holding the window while it is open.
 #include "print_panel.h"
 #include "print_preview.h"
 #include "printing/print_surface.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -39,12 +40,10 @@ PrintPaper A4Paper(PaperCode) { return QPageSize(QPageSize::A4); }
 
 class PrintPreviewTest : public MainWindowFixture {
  protected:
-  // The preview on the screen; a closed one is only deleted later.
+  // The preview panel on the window, when open.
   PrintPreview* ShownPreview() const {
-    for (PrintPreview* preview : window_->findChildren<PrintPreview*>()) {
-      if (preview->isVisible()) return preview;
-    }
-    return nullptr;
+    auto* preview = window_->findChild<PrintPreview*>();
+    return preview && preview->isVisible() ? preview : nullptr;
   }
 
   template <typename T = QWidget>
@@ -62,9 +61,10 @@ TEST_F(PrintPreviewTest, PagesAreDrawnAsTheyAreShownAndSteppedByKeysAndButtons) 
   auto pages = std::make_unique<NumberedPages>(10000);
   NumberedPages& counted = *pages;
   int printed = 0;
-  auto* preview = new PrintPreview(std::move(pages), A4Paper, [&] { ++printed; }, window_.get());
-  preview->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  auto* preview = new PrintPreview(window_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  preview->Open(std::move(pages), A4Paper, [&] { ++printed; });
+  EXPECT_EQ(preview->geometry(), window_->rect());
   EXPECT_EQ(PageNumber(preview), QStringLiteral("1 / 10000 ページ"));
   EXPECT_LE(counted.drawn, 3);
   EXPECT_FALSE(In<QPushButton>(preview, QStringLiteral("PreviousPage"))->isEnabled());
@@ -82,20 +82,19 @@ TEST_F(PrintPreviewTest, PagesAreDrawnAsTheyAreShownAndSteppedByKeysAndButtons) 
   EXPECT_EQ(preview->page(), 9999);
   EXPECT_LE(counted.drawn, 10);
 
-  // Enter neither prints nor closes; Escape closes without printing.
+  // Enter neither prints nor closes, nor reaches the sheet; Escape closes without printing.
+  const TagSheet before = window_->state().sheet;
   QTest::keyClick(preview, Qt::Key_Return);
   EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(window_->state().sheet.currentTag, before.currentTag);
   QTest::keyClick(preview, Qt::Key_Escape);
   EXPECT_FALSE(preview->isVisible());
   EXPECT_EQ(printed, 0);
-  delete preview;
 }
 
 TEST_F(PrintPreviewTest, ThePageFitsTheWindowOrShowsAtItsTrueSizeAndCtrlWheelZooms) {
-  auto* preview = new PrintPreview(std::make_unique<NumberedPages>(1), A4Paper, {}, window_.get());
-  preview->resize(600, 500);
-  preview->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  auto* preview = new PrintPreview(window_.get());
+  preview->Open(std::make_unique<NumberedPages>(1), A4Paper, {});
   // Fitted, the whole A4 page is as high as the room the window has for it.
   auto* pages = In<QScrollArea>(preview, QStringLiteral("Pages"));
   const double shownHeight = preview->pageImage().height() / preview->pageImage().devicePixelRatio();
@@ -115,7 +114,7 @@ TEST_F(PrintPreviewTest, ThePageFitsTheWindowOrShowsAtItsTrueSizeAndCtrlWheelZoo
   EXPECT_DOUBLE_EQ(preview->zoom(), 1.25);
   In<QPushButton>(preview, QStringLiteral("Fit"))->click();
   EXPECT_LT(preview->zoom(), 1);
-  delete preview;
+  preview->Close();
 }
 
 // From the print panel: a print button opens the preview of its print, whose print button
@@ -133,14 +132,18 @@ TEST_F(PrintPreviewTest, ThePrintPanelPreviewsItsPrintsFirstWhenAsked) {
   popA4->click();
   PrintPreview* preview = ShownPreview();
   ASSERT_NE(preview, nullptr);
-  EXPECT_EQ(preview->windowTitle(), QStringLiteral("印刷プレビュー"));
-  EXPECT_TRUE(preview->isModal());
+  EXPECT_EQ(In<QLabel>(preview, QStringLiteral("PreviewTitle"))->text().trimmed(), QStringLiteral("印刷プレビュー"));
   EXPECT_EQ(PageNumber(preview), QStringLiteral("1 / 1 ページ"));
+  // Nothing of the window beneath takes a click or a key while it is open.
+  EXPECT_FALSE(popA4->isEnabledTo(window_.get()) && popA4->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>(QStringLiteral("TextQ"))->isEnabled());
   // A4 upright.
   EXPECT_NEAR(double(preview->pageImage().height()) / preview->pageImage().width(), 297.0 / 210, 0.01);
   EXPECT_EQ(surfacesMade_, 0);
   QTest::keyClick(preview, Qt::Key_Escape);
   EXPECT_EQ(surfacesMade_, 0);
+  EXPECT_TRUE(popA4->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>(QStringLiteral("TextQ"))->isEnabled());
 
   popA4->click();
   preview = ShownPreview();

@@ -148,6 +148,8 @@ BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
 }
 
 BatchPages::BatchPages(const Batch& batch) : batch_(batch) {
+  // The same number of tags for every row needs no list.
+  if (batch.copies.column < 0) return;
   firstTags_.reserve(batch.rows.size() + 1);
   qsizetype tag = FirstTagOf(batch);
   for (const int row : batch.rows) {
@@ -157,9 +159,21 @@ BatchPages::BatchPages(const Batch& batch) : batch_(batch) {
   firstTags_.push_back(tag);
 }
 
+qsizetype BatchPages::FirstTagOfRow(qsizetype index) const {
+  if (!firstTags_.empty()) return firstTags_[index];
+  return FirstTagOf(batch_) + index * batch_.copies.count;
+}
+
+qsizetype BatchPages::RowAt(qsizetype tag) const {
+  if (firstTags_.empty()) return std::max<qsizetype>(0, (tag - FirstTagOf(batch_)) / batch_.copies.count);
+  const auto after = std::upper_bound(firstTags_.begin(), firstTags_.end() - 1, tag);
+  return std::max<qsizetype>(0, after - firstTags_.begin() - 1);
+}
+
 int BatchPages::PageCount() const {
   const int perPage = ProductsPerPage(batch_.layout);
-  return static_cast<int>((firstTags_.back() + perPage - 1) / perPage);
+  const qsizetype tags = FirstTagOfRow(static_cast<qsizetype>(batch_.rows.size()));
+  return static_cast<int>((tags + perPage - 1) / perPage);
 }
 
 std::optional<TagSheet> BatchPages::Page(int page, const TextMeasure& measure, QString* problem) const {
@@ -167,23 +181,20 @@ std::optional<TagSheet> BatchPages::Page(int page, const TextMeasure& measure, Q
     if (problem) *problem = QStringLiteral("%1ページ目はありません。").arg(page + 1);
     return std::nullopt;
   }
+  const qsizetype rows = static_cast<qsizetype>(batch_.rows.size());
   const qsizetype perPage = ProductsPerPage(batch_.layout);
   const qsizetype first = page * perPage;
-  const qsizetype end = std::min(first + perPage, firstTags_.back());
+  const qsizetype end = std::min(first + perPage, FirstTagOfRow(rows));
   TagSheet sheet = batch_.styleSource;
   for (Tag& each : sheet.tags) each.texts = {};
-  // The last row whose tags start at or before the page's first tag (the first row, when the
-  // page begins with the empty tags before it).
-  auto row = std::upper_bound(firstTags_.begin(), firstTags_.end() - 1, first);
-  if (row != firstTags_.begin()) --row;
-  for (; row < firstTags_.end() - 1 && *row < end; ++row) {
-    const int tableRow = batch_.rows[row - firstTags_.begin()];
+  for (qsizetype index = RowAt(first); index < rows && FirstTagOfRow(index) < end; ++index) {
+    const int tableRow = batch_.rows[index];
     const auto texts = FillTexts(batch_, tableRow, nullptr);
     if (!texts || !CopiesOf(batch_, tableRow)) {
       if (problem) *problem = RowProblem(batch_, tableRow);
       return std::nullopt;
     }
-    for (qsizetype tag = std::max(*row, first); tag < std::min(*(row + 1), end); ++tag)
+    for (qsizetype tag = std::max(FirstTagOfRow(index), first); tag < std::min(FirstTagOfRow(index + 1), end); ++tag)
       sheet.tags[tag - first].texts = *texts;
   }
   for (int each = 0; each < kTagCount; ++each) CenterTagFields(sheet, each, measure);

@@ -94,7 +94,7 @@ BatchOutcome FillBatchPages(const Batch& batch, const TextMeasure& measure,
 // source must outlive it.
 class BatchPages {
  public:
-  // Reads every row's copies once.
+  // Reads every row's copies once when they come from a column.
   explicit BatchPages(const Batch& batch);
 
   int PageCount() const;
@@ -103,9 +103,15 @@ class BatchPages {
   std::optional<TagSheet> Page(int page, const TextMeasure& measure, QString* problem) const;
 
  private:
+  // Where the row at `index` of the batch's rows has its first tag, counting every tag of the
+  // pages from the first page's first tag (the empty ones before the batch's first tag among
+  // them); for the index past the last row, the tags of the whole batch.
+  qsizetype FirstTagOfRow(qsizetype index) const;
+  // The index of the row that has the tag, or the first row for the empty tags before it.
+  qsizetype RowAt(qsizetype tag) const;
+
   Batch batch_;
-  // Where each row's first tag falls, counting every tag of the pages from the first page's
-  // first tag (the empty ones before the batch's first tag among them); one more entry at the end.
+  // FirstTagOfRow of every index, when the copies come from a column.
   std::vector<qsizetype> firstTags_;
 };
 

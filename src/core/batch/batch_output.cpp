@@ -45,8 +45,9 @@ BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextM
   return result;
 }
 
-BatchPageSource::BatchPageSource(const Batch& batch, BatchPrintJob job, const TextMeasure& measure)
-    : rows_(batch.rows.begin(), batch.rows.end()),
+BatchPageSource::BatchPageSource(const Batch& batch, std::vector<int> rows, BatchPrintJob job,
+                                 const TextMeasure& measure)
+    : rows_(std::move(rows)),
       batch_([&] {
         Batch own = LaidOutFor(batch, job.kind);
         own.rows = rows_;

@@ -44,11 +44,11 @@ BatchResult PrintBatch(const Batch& batch, const BatchPrintJob& job, const TextM
                        PrintSurface& surface, const BatchProgress& progress = {});
 
 // The pages of a batch as PrintBatch prints them, any one drawn on its own: what the preview of
-// a batch shows, a page at a time. It keeps its own list of the rows; the table, the templates
-// and the style source must outlive it.
+// a batch shows, a page at a time. It keeps the batch's rows, `rows` in place of the batch's own
+// list; the table, the templates and the style source must outlive it.
 class BatchPageSource : public PageSource {
  public:
-  BatchPageSource(const Batch& batch, BatchPrintJob job, const TextMeasure& measure);
+  BatchPageSource(const Batch& batch, std::vector<int> rows, BatchPrintJob job, const TextMeasure& measure);
   BatchPageSource(const BatchPageSource&) = delete;
   BatchPageSource& operator=(const BatchPageSource&) = delete;
 

@@ -117,7 +117,7 @@ TEST_F(PageImageTest, ThePreviewIsThePrintedPage) {
   }
 
   const std::vector<int> rows = AllRows();
-  const BatchPageSource batch(Batch{sheet_, table_, templates_, rows, BatchLayout::TenUp},
+  const BatchPageSource batch(Batch{sheet_, table_, templates_, {}, BatchLayout::TenUp}, rows,
                               BatchPrintJob{PrintKind::Sheet, kPdfCardPaper, options_}, screen_);
   ASSERT_EQ(batch.PageCount(), 3);
   for (int page = 0; page < 3; ++page) {
