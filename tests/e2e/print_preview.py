@@ -2,11 +2,12 @@
 
 A 45-character name typed into tag 0 stands whole inside the tag, condensed and made smaller,
 centred between its inner edges, and leaves "トマト" on tag 1 as it was. With "印刷前にプレビュー"
-ticked in the print panel, "シート印刷" opens "印刷プレビュー" instead of printing; Escape closes
-it and nothing is printed. The batch dialog's "印刷プレビュー(V)" shows a 25-row table's three
-sheet pages, paged with PageDown and PageUp; the preview's print button sends them as one job of
-three pages to the private CUPS queue and closes the preview; a preview closed with Escape
-prints nothing.
+ticked in the print panel, "シート印刷" opens the "印刷プレビュー" panel over the whole window
+instead of printing; while it is open a click where tag 0 lies under it changes nothing; Escape
+closes it and nothing is printed. The batch dialog's "印刷プレビュー(V)" opens the panel over the
+dialog with a 25-row table's three sheet pages, paged with PageDown and PageUp; the panel's print
+button sends them as one job of three pages to the private CUPS queue and closes the panel; a
+panel closed with Escape prints nothing.
 
     print_preview.py OSTREL CUPS_SOCKET
 """
@@ -17,8 +18,8 @@ import sys
 import tempfile
 import time
 
-from window_session import (bind_characters, click, fail, printing_session, step, visible_window, wait_for,
-                            wait_until, xdotool)
+from window_session import (CAPTION, bind_characters, click, fail, printing_session, shot, step, tw,
+                            visible_window, wait_for, wait_until, xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import page_of, read_tag_file, wait_for_output, words_of  # noqa: E402
@@ -28,10 +29,13 @@ from printed_page import page_of, read_tag_file, wait_for_output, words_of  # no
 NAME = "北海道産とれたて特選男爵いも(メークイン混合)ご家庭用・お徳用大袋・国産・無農薬・減農薬品"
 TOMATO = "トマト"
 ROWS = 25
-PREVIEW, DIALOG, FILE_DIALOG = "^印刷プレビュー$", "^一括作成$", "^表のファイルを開く$"
+DIALOG, FILE_DIALOG = "^一括作成$", "^表のファイルを開く$"
 EDITOR_YELLOW = (255, 255, 192)
 BORDER_GREY = (128, 128, 128)
-PANEL_GREEN, TITLE_GREY = (224, 255, 224), (64, 64, 64)
+PANEL_GREEN, TITLE_GREY, TOOLBAR_GREEN = (224, 255, 224), (64, 64, 64), (192, 255, 192)
+# The preview's page area: the palette's dark grey.
+PAGE_AREA_GREY = (159, 159, 159)
+PREVIEW_STRIP = tw(480)  # the height of the preview's title strip
 # The print panel's size and its places, in pixels at 96 dpi (15 twips a pixel).
 PANEL_SIZE = (8415 // 15, 5655 // 15)
 PREVIEW_FIRST = (430 + 65, 66 + 11)   # the middle of "印刷前にプレビュー"
@@ -74,8 +78,8 @@ class Tags:
     def __init__(self, session):
         self.session = session
 
-    def editor_on(self, screen, tag, top_mm):
-        return screen.pixel(*self.session.tag_point(tag, 84, top_mm + 1.5)) == EDITOR_YELLOW
+    def editor_on(self, screen, tag, top_mm, x_mm=84):
+        return screen.pixel(*self.session.tag_point(tag, x_mm, top_mm + 1.5)) == EDITOR_YELLOW
 
     def rows(self, tag):
         return [self.session.tag_point(tag, 0, mm)[1] for mm in NAME_ROW]
@@ -176,52 +180,60 @@ def check_long_name(session):
 
 # ---------------------------------------------------------------- the preview
 
-def preview_of_print_panel(session, socket, output):
-    step("print panel: 印刷前にプレビュー ticked, シート印刷 opens the preview and prints nothing")
-    before = job_ids(socket)
-    click(session.twips(2160 + 360, 240 + 360))
-    panel = (session.x + (session.width - PANEL_SIZE[0]) // 2, session.y + (session.height - PANEL_SIZE[1]) // 2)
-    at = lambda place: (panel[0] + place[0], panel[1] + place[1])  # noqa: E731
-    wait_until("the print panel did not open",
-               lambda screen: screen.pixel(*at((100, 24))) == TITLE_GREY and screen.pixel(*at((30, 360))) == PANEL_GREEN)
-    click(at(PREVIEW_FIRST))
-    time.sleep(0.2)
-    click(at(SHEET_PRINT))
-    wait_for("シート印刷 with 印刷前にプレビュー ticked opened no preview",
-             lambda: visible_window(PREVIEW) or job_ids(socket) != before)
-    if not visible_window(PREVIEW):
-        fail("シート印刷 with 印刷前にプレビュー ticked printed without a preview")
-    expect_no_job(socket, output, before, "while the preview is open")
-
-    step("Escape closes the preview; still nothing printed")
-    focus(PREVIEW)
-    xdotool("key", "Escape")
-    wait_for("Escape did not close the preview", lambda: not visible_window(PREVIEW))
-    expect_no_job(socket, output, before, "after the preview was closed with Escape")
-
-
-class Paper:
-    """The page shown in the preview: the white paper in the middle of its scroll area."""
+class PreviewPanel:
+    """The print preview as it lies over the whole inside of its host window: the dark title
+    strip on top with its caption in the toolbar's green, the bar of buttons, and below them the
+    page area's grey with the page in its middle."""
 
     def __init__(self, window):
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
         self.x, self.y = int(geometry["X"]), int(geometry["Y"])
         self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
 
-    def box(self, screen):
-        """The paper's corners on the screen, or None while none is shown: the run of pure white
-        across the window's middle row, and down the paper's right margin, which no tag reaches."""
+    def has_strip(self, screen):
+        """The title strip: dark at both sides from the host's top down to its height and not
+        below (the window's own toolbar is dark and taller), the caption's green at its left."""
+        sides = (self.x + 2, self.x + self.width - 3)
+        band = all(screen.pixel(i, self.y + j) == TITLE_GREY for i in sides for j in (0, PREVIEW_STRIP - 1))
+        below = all(screen.pixel(i, self.y + PREVIEW_STRIP) != TITLE_GREY for i in sides)
+        caption = any(screen.pixel(i, j) == TOOLBAR_GREEN
+                      for j in range(self.y + 4, self.y + PREVIEW_STRIP - 4) for i in range(self.x, self.x + 200))
+        return band and below and caption
+
+    def has_page_area(self, screen):
+        """The page area's grey in both lower corners of the host, beside the page."""
+        return all(screen.pixel(i, self.y + self.height - 6) == PAGE_AREA_GREY
+                   for i in (self.x + 4, self.x + self.width - 5))
+
+    def shown(self, screen):
+        return self.has_strip(screen) and self.has_page_area(screen)
+
+    def gone(self, screen):
+        return not self.has_strip(screen) and not self.has_page_area(screen)
+
+    def page_box(self, screen):
+        """The page's corners on the screen, or None while none is shown whole: the run of pure
+        white across the page area's middle row and down the page's right margin, which no tag
+        reaches, with the page area's grey around it."""
         white = (255, 255, 255)
-        y = self.y + self.height // 2
+        area = [j for j in range(self.y + PREVIEW_STRIP, self.y + self.height)
+                if screen.pixel(self.x + 4, j) == PAGE_AREA_GREY]
+        if not area:
+            return None
+        top, bottom = area[0], area[-1]
+        y = (top + bottom) // 2
         xs = [i for i in range(self.x, self.x + self.width) if screen.pixel(i, y) == white]
         if len(xs) < 100:
             return None
         x0, x1 = xs[0], xs[-1]
         y0 = y1 = y
-        while y0 > self.y and screen.pixel(x1 - 2, y0 - 1) == white:
+        while y0 > top and screen.pixel(x1 - 2, y0 - 1) == white:
             y0 -= 1
-        while y1 < self.y + self.height - 1 and screen.pixel(x1 - 2, y1 + 1) == white:
+        while y1 < bottom and screen.pixel(x1 - 2, y1 + 1) == white:
             y1 += 1
+        beside = ((x0 - 1, y), (x1 + 1, y), (x1 - 2, y0 - 1), (x1 - 2, y1 + 1))
+        if any(screen.pixel(*point) != PAGE_AREA_GREY for point in beside):
+            return None
         return x0, y0, x1, y1
 
     @staticmethod
@@ -232,28 +244,67 @@ class Paper:
 
     @staticmethod
     def band(pixels, box, top, bottom):
-        """Of a paper's pixels, those of the band between two shares of its height."""
+        """Of a page's pixels, those of the band between two shares of its height."""
         x0, y0, x1, y1 = box
         line = 3 * (x1 - x0 + 1)
         return pixels[line * int((y1 - y0) * top):line * int((y1 - y0) * bottom)]
 
 
-def settled_page(paper, box, shown, what):
-    """Waits until the paper shows a page other than those in `shown`, the same in two screenshots
-    in a row; gives its pixels."""
+def settled_page(preview, box, shown, what):
+    """Waits until the preview shows a page other than those in `shown`, the same in two
+    screenshots in a row; gives its pixels."""
     previous = None
 
     def settled(screen):
         nonlocal previous
-        if paper.box(screen) != box:
+        if preview.page_box(screen) != box:
             previous = None
             return False
-        now = paper.pixels(screen, box)
+        now = preview.pixels(screen, box)
         done = now == previous and now not in shown
         previous = now
         return done
 
-    return paper.pixels(wait_until(what, settled), box)
+    return preview.pixels(wait_until(what, settled), box)
+
+
+def preview_of_print_panel(session, socket, output):
+    step("print panel: 印刷前にプレビュー ticked, シート印刷 opens the preview over the window and prints nothing")
+    tags = Tags(session)
+    preview = PreviewPanel(visible_window(CAPTION))
+    before = job_ids(socket)
+    click(session.twips(2160 + 360, 240 + 360))
+    panel = (session.x + (session.width - PANEL_SIZE[0]) // 2, session.y + (session.height - PANEL_SIZE[1]) // 2)
+    at = lambda place: (panel[0] + place[0], panel[1] + place[1])  # noqa: E731
+    screen = wait_until("the print panel did not open",
+                        lambda screen: screen.pixel(*at((100, 24))) == TITLE_GREY
+                        and screen.pixel(*at((30, 360))) == PANEL_GREEN)
+    # The top lines of tags 0 and 2 show left of the print panel; the editor was left on tag 2's.
+    if not tags.editor_on(screen, 2, 12.70, x_mm=10) or tags.editor_on(screen, 0, 12.70, x_mm=10):
+        fail("before the preview the editor is not seen on tag 2's top line alone, left of the print panel")
+    click(at(PREVIEW_FIRST))
+    time.sleep(0.2)
+    click(at(SHEET_PRINT))
+    screen = wait_until("シート印刷 with 印刷前にプレビュー ticked opened no preview",
+                        lambda screen: preview.shown(screen) or job_ids(socket) != before)
+    if not preview.shown(screen):
+        fail("シート印刷 with 印刷前にプレビュー ticked printed without a preview")
+
+    step("a click where tag 0 lies under the preview changes nothing while nothing is printed")
+    click(session.tag_point(0, 30, 48))  # on the sheet, a click that puts the editor on tag 0's top line
+    expect_no_job(socket, output, before, "while the preview is open")
+    if not preview.shown(shot()):
+        fail("a click where tag 0 lies under the preview took the preview off the window")
+
+    step("Escape to the window closes the preview; the editor still on tag 2 and nothing printed")
+    focus(CAPTION)
+    xdotool("key", "Escape")
+    wait_until("Escape did not close the preview", preview.gone)
+    screen = wait_until("after the preview the editor is not on tag 2's top line as before",
+                        lambda screen: tags.editor_on(screen, 2, 12.70, x_mm=10))
+    if tags.editor_on(screen, 0, 12.70, x_mm=10):
+        fail("a click where tag 0 lay under the preview put the editor on tag 0")
+    expect_no_job(socket, output, before, "after the preview was closed with Escape")
 
 
 def preview_of_batch(session, socket, output):
@@ -280,19 +331,20 @@ def preview_of_batch(session, socket, output):
     xdotool("type", "--delay", "20", "{price}")
     time.sleep(0.3)
 
-    step("印刷プレビュー shows page 1 of 3; PageDown and PageUp step through the pages")
+    step("印刷プレビュー(V) opens the preview over the dialog on page 1 of 3; PageDown and PageUp step "
+         "through the pages")
     before = job_ids(socket)
+    preview = PreviewPanel(focus(DIALOG))
     xdotool("key", "alt+v")
-    wait_for("印刷プレビュー(V) opened no preview", lambda: visible_window(PREVIEW))
-    paper = Paper(focus(PREVIEW))
+    wait_until("印刷プレビュー(V) opened no preview over the dialog", preview.shown)
     xdotool("mousemove", 0, 0)  # no hover over the preview's buttons
-    screen = wait_until("the preview shows no page", lambda screen: paper.box(screen) is not None)
-    box = paper.box(screen)
-    first = settled_page(paper, box, [], "the preview's first page does not settle")
+    screen = wait_until("the preview shows no whole page", lambda screen: preview.page_box(screen) is not None)
+    box = preview.page_box(screen)
+    first = settled_page(preview, box, [], "the preview's first page does not settle")
 
     def key(name, shown, what):
         xdotool("key", name)
-        return settled_page(paper, box, shown, what)
+        return settled_page(preview, box, shown, what)
 
     second = key("Next", [first], "PageDown did not turn the page")
     third = key("Next", [first, second], "PageDown did not turn to a third page")
@@ -310,19 +362,19 @@ def preview_of_batch(session, socket, output):
              "on the first page")
     # The third page holds rows 20 to 24: tags 0 to 4, the lower half of the sheet left blank.
     for page, pixels in ((1, first), (2, second), (3, third)):
-        lower = paper.band(pixels, box, 0.6, 0.95)
+        lower = preview.band(pixels, box, 0.6, 0.95)
         if (lower.strip(b"\xff") == b"") != (page == 3):
             fail("page %d of the preview shows %s in the lower half of its sheet"
                  % (page, "nothing" if page != 3 else "tags"))
     expect_no_job(socket, output, before, "while the batch's preview is open")
 
     step("the preview's 印刷(P) prints the three pages as one job and closes the preview")
-    focus(PREVIEW)
+    focus(DIALOG)
     xdotool("key", "alt+p")
     why = wait_for_output(output)
     if why:
         fail(why)
-    wait_for("the preview stayed open after printing", lambda: not visible_window(PREVIEW))
+    wait_until("the preview stayed open after printing", preview.gone)
     jobs = job_ids(socket) - before
     if len(jobs) != 1:
         fail("the preview's print button sent %d jobs" % len(jobs))
@@ -341,10 +393,10 @@ def preview_of_batch(session, socket, output):
     before = job_ids(socket)
     focus(DIALOG)
     xdotool("key", "alt+v")
-    wait_for("印刷プレビュー(V) opened no preview the second time", lambda: visible_window(PREVIEW))
-    focus(PREVIEW)
+    wait_until("印刷プレビュー(V) opened no preview over the dialog the second time", preview.shown)
+    focus(DIALOG)
     xdotool("key", "Escape")
-    wait_for("Escape did not close the batch's preview", lambda: not visible_window(PREVIEW))
+    wait_until("Escape did not close the batch's preview", preview.gone)
     expect_no_job(socket, output, before, "after the batch's preview was closed with Escape")
 
 
