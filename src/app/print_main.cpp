@@ -132,6 +132,14 @@ std::unique_ptr<PrintSurface> PngFolderSurface(const QString& folder, int pageCo
       });
 }
 
+// Whether two paths name the same file, however spelled or linked: never, when either is not there.
+bool SameFile(const QByteArray& one, const QByteArray& other) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(one.constData(), &first) == 0 && ::stat(other.constData(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -248,6 +256,14 @@ int main(int argc, char* argv[]) {
   if (!background.isValid()) return Fail(QStringLiteral("unknown colour: ") + parser.value(backgroundOption), 2);
   if (parser.isSet(printerOption) + parser.isSet(pdfOption) + parser.isSet(pngOption) != 1)
     return Fail(QStringLiteral("give one of --printer, --pdf and --png"), 2);
+  // The PDF replaces the file it names: never one the run reads.
+  if (parser.isSet(pdfOption)) {
+    const QByteArray pdf = ArgumentBytes(argc, argv, parser.value(pdfOption));
+    for (const QString& input : {files[0], parser.value(tableOption), parser.value(templatesOption)}) {
+      if (!input.isEmpty() && SameFile(pdf, ArgumentBytes(argc, argv, input)))
+        return Fail(QStringLiteral("--pdf names a file the run reads: ") + parser.value(pdfOption), 2);
+    }
+  }
 
   // The sheet, with its header picture from the program's own library.
   DesktopSystemServices system;

@@ -134,7 +134,7 @@ void BatchDialog::BuildTableArea() {
     button->setToolTip(tip);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, ticked] {
-      model_->SetTicks(ticked, [this](int row) { return filter_->mapFromSource(model_->index(row, 0)).isValid(); });
+      model_->SetTicks(ticked, ShownRow());
     });
     rowsRow->addWidget(button);
   };
@@ -393,9 +393,13 @@ void BatchDialog::ShowSettings(const BatchSettings& settings) {
 PrintKind BatchDialog::ChosenKind() const { return static_cast<PrintKind>(layout_->checkedId()); }
 
 std::vector<int> BatchDialog::ChosenTableRows() const {
-  return ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), [this](int row) {
-    return filter_->mapFromSource(model_->index(row, 0)).isValid();
-  });
+  return ChosenRows(static_cast<RowChoice>(rowChoice_->checkedId()), model_->ticks(), ShownRow());
+}
+
+std::function<bool(int row)> BatchDialog::ShownRow() const {
+  // Without a filter every row is shown, and a table of 100,000 rows is not asked row by row.
+  if (filter_->filterRegularExpression().pattern().isEmpty()) return [](int) { return true; };
+  return [this](int row) { return filter_->mapFromSource(model_->index(row, 0)).isValid(); };
 }
 
 Batch BatchDialog::BatchOf(std::span<const int> rows, PrintKind kind) const {
@@ -419,7 +423,8 @@ std::optional<BatchDialog::Prepared> BatchDialog::Prepare(RowCheck rowCheck) {
     Refuse(templateProblem_->text());
     return std::nullopt;
   }
-  WriteBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder), CurrentSettings());
+  // A run remembers the settings it ran with; a preview runs nothing.
+  if (rowCheck == RowCheck::First) WriteBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder), CurrentSettings());
   Prepared prepared;
   prepared.kind = ChosenKind();
   std::vector<int> chosen = ChosenTableRows();

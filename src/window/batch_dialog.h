@@ -93,15 +93,17 @@ class BatchDialog : public QDialog {
   void ShowSettings(const BatchSettings& settings);
   PrintKind ChosenKind() const;
   std::vector<int> ChosenTableRows() const;
+  // Whether the filter shows a row of the table.
+  std::function<bool(int row)> ShownRow() const;
   // The batch of the chosen rows as the dialog stands (the templates read).
   Batch BatchOf(std::span<const int> rows, PrintKind kind) const;
   // The rows that do not fill, all at once, after "行を調べる".
   void CheckRows();
 
-  // The batch as the dialog stands, after the settings are remembered; nothing, with the reason
-  // shown, when it cannot be made. Its rows are checked first, all of them, or, for a preview
-  // that takes every chosen row, each as its page is drawn (a preview of ten thousand pages
-  // opens at once).
+  // The batch as the dialog stands; nothing, with the reason shown, when it cannot be made. For a
+  // run, the settings are remembered and the rows checked first, all of them; for a preview
+  // that takes every chosen row, each is checked as its page is drawn (a preview of ten
+  // thousand pages opens at once).
   enum class RowCheck { First, AsPagesAreDrawn };
   std::optional<Prepared> Prepare(RowCheck rowCheck = RowCheck::First);
   // What a run on a print surface says: while it runs, when done (of the page count), when

@@ -22,7 +22,6 @@ namespace {
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4;
 constexpr double kZoomStep = 1.25;  // a notch of Ctrl+wheel
-constexpr int kProbeDpi = 25;       // about a millimetre a pixel
 
 QPushButton* BarButton(QWidget* parent, const QString& text, const QString& tip, const QString& name) {
   auto* button = new QPushButton(text, parent);
@@ -181,9 +180,7 @@ void PrintPreview::SetZoom(double zoom) {
 void PrintPreview::DrawPage() {
   if (!source_ || !isVisible()) return;
   if (fitted_) {
-    // The paper's size, from a rough drawing of the page.
-    if (pageSizeMm_.isEmpty())
-      pageSizeMm_ = QSizeF(PageImage(*source_, page_, kProbeDpi, paperFor_, nullptr).size()) * 25.4 / kProbeDpi;
+    if (pageSizeMm_.isEmpty()) pageSizeMm_ = PaperSizeMm(*source_, page_, paperFor_);
     layout()->activate();
     const QSize room = scroll_->maximumViewportSize() - QSize(8, 8);
     zoom_ = pageSizeMm_.isEmpty() ? 1

@@ -48,10 +48,13 @@ QString RateMarkReference(const QString& rateColumn, const QString& mark) {
 }
 
 std::vector<int> ChosenRows(RowChoice choice, const std::vector<bool>& ticked, const std::function<bool(int row)>& shown) {
+  // Kept as long as a preview is open: no room to spare.
   std::vector<int> rows;
+  rows.reserve(choice == RowChoice::Ticked ? std::count(ticked.begin(), ticked.end(), true) : ticked.size());
   for (int row = 0; row < static_cast<int>(ticked.size()); ++row) {
     if (choice == RowChoice::Ticked ? ticked[row] : shown(row)) rows.push_back(row);
   }
+  rows.shrink_to_fit();
   return rows;
 }
 

@@ -45,4 +45,8 @@ class LayoutPageSource : public PageSource {
 // null, with the problem, when it cannot be drawn.
 QImage PageImage(const PageSource& source, int page, int dpi, const PaperResolver& paperFor, QString* problem);
 
+// The size in millimetres of the paper a page is on, as it stands in its orientation, from the
+// page's setup alone; empty when the page has no paper.
+QSizeF PaperSizeMm(const PageSource& source, int page, const PaperResolver& paperFor);
+
 }  // namespace ostrel

@@ -174,6 +174,20 @@ TEST_F(PageImageTest, ALongNameStaysInsideItsTagOnPaper) {
   EXPECT_TRUE(tagOneIntact);
 }
 
+// The paper's size from the page's setup alone, as the drawn page has it.
+TEST_F(PageImageTest, ThePapersSizeComesFromThePagesSetup) {
+  for (const PrintKind kind : {PrintKind::Sheet, PrintKind::PopA4, PrintKind::Card}) {
+    const LayoutPageSource source(kind, sheet_, 0, kPdfCardPaper, options_, screen_);
+    const QSizeF size = PaperSizeMm(source, 0, PdfPaper);
+    const QImage drawn = PageImage(source, 0, kDpi, PdfPaper, nullptr);
+    EXPECT_NEAR(size.width() * kDpi / 25.4, drawn.width(), 1) << static_cast<int>(kind);
+    EXPECT_NEAR(size.height() * kDpi / 25.4, drawn.height(), 1) << static_cast<int>(kind);
+  }
+  const LayoutPageSource card(PrintKind::Card, sheet_, 0, kPdfCardPaper, options_, screen_);
+  EXPECT_EQ(PaperSizeMm(card, 0, PdfPaper).toSize(), QSize(91, 55));
+  EXPECT_TRUE(PaperSizeMm(card, 1, PdfPaper).isEmpty());
+}
+
 TEST_F(PageImageTest, APageThatCannotBeDrawnSaysWhy) {
   const LayoutPageSource source(PrintKind::Sheet, sheet_, 0, kPdfCardPaper, options_, screen_);
   QString problem;

@@ -4,8 +4,10 @@ private CUPS queue as one job of three pages, each product's texts at its tag an
 fixture's own texts; the templates from a template file as the window saves it; a 50-product
 table with a tax-rate column, bad rows and warnings, refused whole with every issue told at
 once, and with --skip-bad-rows printed without its bad rows, each tag's texts read back; the
-first tag (--start) and the copies of each product (--copies); and every bad table, template or
-option refused with a message, an exit status of 1 or 2, and nothing written or printed.
+first tag (--start) and the copies of each product (--copies); the pages as PNG pictures (--png),
+each the PDF's page as poppler draws it; a PDF never written over a file the run reads, however
+its path is spelt; and every bad table, template or option refused with a message, an exit
+status of 1 or 2, and nothing written or printed.
 
 Tag i of a page has its corner at x = (i % 2) * 91 mm, y = (i // 2) * 55 mm.
 
@@ -209,6 +211,30 @@ def png_cases(tool, home, fixture, table):
           "--png with --pdf: exit %d" % result.returncode)
 
 
+def same_file_cases(tool, home, fixture, table):
+    print("a PDF named as a file the run reads")
+    style = os.path.join(home, "style.tag")
+    shutil.copyfile(fixture, style)
+    templates = write(os.path.join(home, "same_templates.txt"),
+                      "\r\n".join(["Ostrel batch templates", "", "{商品名}", "", "", "", "", "True", "0", ""]).encode("cp932"))
+    link = os.path.join(home, "link.pdf")
+    os.symlink(table, link)
+    # (what, the PDF's path, the file it is)
+    cases = [("the table", table, table), ("the table through a link", link, table),
+             ("the table spelt another way", os.path.join(home, ".", os.path.basename(table)), table),
+             ("the style tag file", style, style), ("the template file", templates, templates)]
+    for what, pdf, same in cases:
+        with open(same, "rb") as file:
+            before = file.read()
+        result = tool.run("--table", table, "--templates", templates, "--pdf", pdf, style)
+        check(result.returncode == 2 and any("--pdf" in line for line in messages_of(result)),
+              "--pdf as %s: exit %d: %r" % (what, result.returncode, result.stderr))
+        with open(same, "rb") as file:
+            check(file.read() == before, "--pdf as %s: the file changed" % what)
+    result = tool.run("--pdf", style, style)
+    check(result.returncode == 2, "--pdf as the tag file of a sheet: exit %d" % result.returncode)
+
+
 # ---------------------------------------------------------------- bad rows
 
 # A tax-rate column in the ways a shop writes it.
@@ -404,6 +430,7 @@ def main(program, cups_dir, fixture):
         table = products_table(os.path.join(home, "商品.csv"))
         good_cases(tool, home, fixture, sheet, table)
         png_cases(tool, home, fixture, table)
+        same_file_cases(tool, home, fixture, table)
         bad_row_cases(tool, home, fixture)
         many_bad_rows_case(tool, home, fixture)
         start_and_copies_cases(tool, home, fixture)
