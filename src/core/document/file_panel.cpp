@@ -78,6 +78,48 @@ std::map<QString, QByteArray> FilesIn(const QString& folder) {
   return files;
 }
 
+namespace {
+
+// A digit's value, half or full width; -1 for anything else.
+int DigitValue(QChar c) {
+  if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+  if (c >= u'０' && c <= u'９') return c.unicode() - u'０';
+  return -1;
+}
+
+// The end of the run of digits that starts at `from`.
+qsizetype DigitsEnd(QStringView text, qsizetype from) {
+  while (from < text.size() && DigitValue(text[from]) >= 0) ++from;
+  return from;
+}
+
+}  // namespace
+
+bool NaturalLess(QStringView one, QStringView other) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < one.size() && j < other.size()) {
+    if (DigitValue(one[i]) < 0 || DigitValue(other[j]) < 0) {
+      if (one[i] != other[j]) return one[i] < other[j];
+      ++i;
+      ++j;
+      continue;
+    }
+    // Two numbers: without their leading zeros, the shorter is the smaller, then digit by digit.
+    const qsizetype oneEnd = DigitsEnd(one, i);
+    const qsizetype otherEnd = DigitsEnd(other, j);
+    while (i + 1 < oneEnd && DigitValue(one[i]) == 0) ++i;
+    while (j + 1 < otherEnd && DigitValue(other[j]) == 0) ++j;
+    if (oneEnd - i != otherEnd - j) return oneEnd - i < otherEnd - j;
+    for (; i < oneEnd; ++i, ++j) {
+      if (DigitValue(one[i]) != DigitValue(other[j])) return DigitValue(one[i]) < DigitValue(other[j]);
+    }
+  }
+  if (one.size() - i != other.size() - j) return one.size() - i < other.size() - j;
+  // The same but for how the numbers are written: any fixed order.
+  return one < other;
+}
+
 bool IsHidden(const QString& name) { return name.startsWith(u'.'); }
 
 bool IsUnfinishedSave(const QString& name) {
@@ -247,6 +289,7 @@ void FilePanel::ReadFileList() {
   for (const auto& [listed, bytes] : FilesIn(dataRoot_)) {
     if (!IsHidden(listed) && !IsUnfinishedSave(listed)) files << listed;
   }
+  std::sort(files.begin(), files.end(), [](const QString& one, const QString& other) { return NaturalLess(one, other); });
 }
 
 bool FilePanel::IsEntryName(const QString& candidate) {

@@ -45,6 +45,10 @@ QString ToFullWidth(QStringView text);
 // read as code page 932, as a sheet file copied from a Windows drive is named.
 std::map<QString, QByteArray> FilesIn(const QString& folder);
 
+// Names in the order a clerk counts them: runs of digits, half or full width, compare as numbers
+// ("特売２" before "特売１０"), everything else character by character.
+bool NaturalLess(QStringView one, QStringView other);
+
 // A hidden file's name: one that begins with a dot. Lists leave such files out.
 bool IsHidden(const QString& name);
 
@@ -80,7 +84,7 @@ class FilePanel {
   // The panel's close button.
   void Close();
 
-  // Reads the data root's file names into `files`.
+  // Reads the data root's file names into `files`, in natural order (NaturalLess).
   void ReadFileList();
 
   // A name that names an entry directly in the data root: not empty, not "." or "..", and

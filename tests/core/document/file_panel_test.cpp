@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -59,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // Showing, listing, choosing and closing
+
+TEST(NaturalOrderTest, NumbersInNamesCountAsNumbers) {
+  QStringList names = {"特売１０", "特売２", "特売", "特売１", "特売02", "特売1b", "a10", "a9", "a09x", "b", "特売１００",
+                       "特売3"};
+  std::sort(names.begin(), names.end(), [](const QString& one, const QString& other) { return NaturalLess(one, other); });
+  EXPECT_EQ(names, (QStringList{"a9", "a09x", "a10", "b", "特売", "特売１", "特売1b", "特売02", "特売２", "特売3",
+                                "特売１０", "特売１００"}));
+  // A strict order: a name is never before itself, and spellings of one number keep an order.
+  EXPECT_FALSE(NaturalLess(QStringLiteral("特売２"), QStringLiteral("特売２")));
+  EXPECT_NE(NaturalLess(QStringLiteral("特売2"), QStringLiteral("特売２")),
+            NaturalLess(QStringLiteral("特売２"), QStringLiteral("特売2")));
+}
 
 class FilePanelTest : public FilePanelFixture {};
 
