@@ -396,6 +396,25 @@ TEST_F(StartUpTest, ClosingAsksOnlyWhenTheSheetHoldsUnsavedEdits) {
   EXPECT_FALSE(QFile::exists(RecoveryCopyPath(SettingsFolder())));
 }
 
+// A sheet without a text holds nothing to lose, whatever style or picture was chosen for it:
+// closing asks nothing and a signal leaves no copy.
+TEST_F(StartUpTest, ABlankSheetAsksNothingWhateverItsStyles) {
+  Start();
+  state.sheet.style(FieldKind::ProductName).bold = true;
+  state.sheet.style(FieldKind::Price).size = 28;
+  state.sheet.SetHeaderPicture(QStringLiteral("002.bmp"), QImage(8, 8, QImage::Format_RGB32));
+  EXPECT_TRUE(MayClose(state, CloseRequest::ByUser, prompter));
+  EXPECT_TRUE(MayReplaceSheet(state, prompter));
+  EXPECT_TRUE(MayClose(state, CloseRequest::BySignal, prompter));
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_FALSE(QFile::exists(RecoveryCopyPath(SettingsFolder())));
+
+  // One text, and the same styles are edits again.
+  state.sheet.tags[9].text(FieldKind::TopLine) = QStringLiteral("特売");
+  EXPECT_FALSE(MayClose(state, CloseRequest::ByUser, prompter));
+  EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
 TEST_F(StartUpTest, ACloseBySignalKeepsTheEditsForTheNextStartToOffer) {
   Start();
   state.sheet.tags[3].text(FieldKind::ProductName) = QStringLiteral("キャベツ");
