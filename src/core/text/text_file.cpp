@@ -231,14 +231,47 @@ bool OpenFileReplacement(QSaveFile& file, QIODevice::OpenMode mode) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  // Unbuffered, so that a short write (a full disk) is seen here and the old file stays.
-  if (!OpenFileReplacement(file, QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
+  const QByteArray name = QFile::encodeName(path);
+  // What stands under the name itself: nothing, a regular file that may be written to, or a
+  // link, which the rename replaces and nothing is written through.
+  mode_t mode = 0666;
+  struct stat status {};
+  if (::lstat(name.constData(), &status) == 0) {
+    if (S_ISREG(status.st_mode)) {
+      if (::access(name.constData(), W_OK) != 0) return false;
+      mode = status.st_mode & 07777;
+    } else if (!S_ISLNK(status.st_mode)) {
+      return false;
+    }
+  } else if (errno != ENOENT) {
     return false;
   }
-  return file.commit();
+  // A new file beside it, named as the file panel knows an unfinished save.
+  QByteArray temporary = name + ".XXXXXX";
+  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor < 0) return false;
+  bool written = true;
+  for (qsizetype done = 0; written && done < bytes.size();) {
+    const ssize_t put = ::write(descriptor, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (put < 0 && errno == EINTR) continue;
+    written = put > 0;
+    done += std::max<ssize_t>(put, 0);
+  }
+  if (S_ISREG(status.st_mode)) {
+    written = written && ::fchmod(descriptor, mode) == 0;
+  } else {
+    // As a new file is made: the mode the user's file-creation mask leaves.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    written = written && ::fchmod(descriptor, mode & ~mask) == 0;
+  }
+  written = ::fsync(descriptor) == 0 && written;
+  written = ::close(descriptor) == 0 && written;
+  if (!written || ::rename(temporary.constData(), name.constData()) != 0) {
+    ::unlink(temporary.constData());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ostrel

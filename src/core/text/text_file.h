@@ -98,15 +98,16 @@ std::optional<QByteArray> ReadFileBytes(const QByteArray& nativePath, qint64 max
 std::optional<QByteArray> ReadFileBytes(const QString& path, qint64 maxBytes);
 
 // Replaces the file only once the new content is completely written (a temporary file in the
-// same folder, then a rename). Only a regular file, or a link to one (whose target is then
-// replaced), is replaced; nothing is written through a link that leads nowhere, and nothing
-// that is not a regular file is ever replaced. False when the file could not be written; the
-// old one stays.
+// same folder, then a rename). What it replaces is the name itself: a regular file that may be
+// written to (its mode kept), or a link, which is replaced and never written through, wherever
+// it leads; nothing else (a folder, a FIFO) is ever replaced. False when the file could not be
+// written; the old one stays.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Opens a save file to replace the file of its name as WriteFileAtomically replaces one, for
-// content written piece by piece: the new content is put in place by commit(), and dropped when
-// the save file is dropped uncommitted. False when that file may not be replaced. Open it
+// Opens a save file to replace the file of its name, for content written piece by piece (the
+// PDF files the clerk names): the new content is put in place by commit(), and dropped when the
+// save file is dropped uncommitted. A regular file, or a link to one (whose target is then
+// replaced), is replaced; nothing else. False when that file may not be replaced. Open it
 // unbuffered where a failed write must fail the commit: a failed flush does not.
 bool OpenFileReplacement(QSaveFile& file, QIODevice::OpenMode mode);
 

@@ -396,6 +396,24 @@ TEST_F(StartUpTest, ClosingAsksOnlyWhenTheSheetHoldsUnsavedEdits) {
   EXPECT_FALSE(QFile::exists(RecoveryCopyPath(SettingsFolder())));
 }
 
+// A link planted under the copy's name makes nothing be written where it leads: the copy
+// replaces the link.
+TEST_F(StartUpTest, TheRecoveryCopyNeverWritesThroughALink) {
+  Start();
+  const QString victim = root.filePath(QStringLiteral("victim.txt"));
+  QFile file(victim);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("precious");
+  file.close();
+  const QString copy = RecoveryCopyPath(SettingsFolder());
+  ASSERT_TRUE(QFile::link(victim, copy));
+  state.sheet.tags[0].text(FieldKind::ProductName) = QStringLiteral("白菜");
+  EXPECT_TRUE(MayClose(state, CloseRequest::BySignal, prompter));
+  EXPECT_EQ(ReadFileBytes(victim, 100), QByteArray("precious"));
+  EXPECT_FALSE(QFileInfo(copy).isSymLink());
+  EXPECT_EQ(ReadFileBytes(copy, kMaxTagFileBytes), WriteSheetFileBytes(state.sheet));
+}
+
 // A sheet without a text holds nothing to lose, whatever style or picture was chosen for it:
 // closing asks nothing and a signal leaves no copy.
 TEST_F(StartUpTest, ABlankSheetAsksNothingWhateverItsStyles) {

@@ -113,10 +113,17 @@ TEST_P(SpecialFiles, OldSettingsAreNotCarriedOverFromOne) {
   EXPECT_FALSE(QFileInfo::exists(current + QStringLiteral("/ostrel.ini")));
 }
 
-// A save never writes through the name nor replaces what stands there.
+// A save never writes through the name nor replaces what stands there; a link it replaces.
 TEST_P(SpecialFiles, SavesRefuseThem) {
   const QString file = folder_.Path(QStringLiteral("file"));
   ASSERT_TRUE(Put(file));
+  const bool link = GetParam().kind == Special::DanglingLink || GetParam().kind == Special::LinkToFifo;
+  if (link) {
+    EXPECT_TRUE(WriteFileAtomically(file, "bytes"));
+    EXPECT_EQ(ReadFileBytes(file, 100), QByteArray("bytes"));
+    EXPECT_FALSE(QFileInfo::exists(folder_.Path(QStringLiteral("nowhere")))) << "nothing was made where a link led";
+    return;
+  }
   EXPECT_FALSE(WriteFileAtomically(file, "bytes"));
   EXPECT_FALSE(WriteSettingsFile(file, QStringLiteral("001.bmp"), QStringLiteral("0"), QStringLiteral("0")));
   EXPECT_FALSE(WritePrinterNameFile(file, QStringLiteral("A4")));
@@ -141,16 +148,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFiles,
                                            SpecialCase{"dangling link", Special::DanglingLink},
                                            SpecialCase{"link to a FIFO", Special::LinkToFifo}));
 
-// A link to a regular file is the user's own: read through, and a save replaces its target.
-TEST(LinkedFiles, ALinkToARegularFileIsReadAndItsTargetReplaced) {
+// A link to a regular file is read through; a save never writes through it: it replaces the
+// link itself, and what the link led to stays as it was (a link planted in the settings folder
+// cannot make the program write elsewhere).
+TEST(LinkedFiles, ALinkIsReadThroughAndReplacedByASave) {
   TempFolder folder;
   const QString target = folder.WriteFile(QStringLiteral("real.ini"), "old");
   const QString link = folder.Path(QStringLiteral("link.ini"));
   ASSERT_TRUE(QFile::link(target, link));
   EXPECT_EQ(ReadFileBytes(link, 100), QByteArray("old"));
   ASSERT_TRUE(WriteFileAtomically(link, "new"));
-  EXPECT_TRUE(QFileInfo(link).isSymLink());
-  EXPECT_EQ(ReadFileBytes(target, 100), QByteArray("new"));
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadFileBytes(link, 100), QByteArray("new"));
+  EXPECT_EQ(ReadFileBytes(target, 100), QByteArray("old"));
+
+  // A saved file keeps its mode; a read-only one stays as it is.
+  const QString kept = folder.WriteFile(QStringLiteral("kept"), "old");
+  ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(WriteFileAtomically(kept, "new"));
+  EXPECT_EQ(QFile::permissions(kept), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 // A FIFO put in a file's place between the reader's look at the name and its open is refused
