@@ -119,8 +119,6 @@ TableReading TableReader::Read(QIODevice& file) {
       first = false;
       if (!Begin(piece)) return {{}, Problem(QStringLiteral("UTF-16の表は読めません。CSVで保存し直してください。"))};
     }
-    if (piece.contains('\0'))
-      return {{}, Problem(QStringLiteral("表のファイルではありません（文字でないデータがあります）。"))};
     Parse(piece);
   }
   if (total > kMaxTableFileBytes) return {{}, TooLarge()};
@@ -182,6 +180,14 @@ void TableReader::AddValue(QByteArrayView bytes) {
     error_ = header_ ? Problem(QStringLiteral("%1行目%2列目に、列名のない値があります。").arg(fileRow_).arg(column),
                                fileRow_, column)
                      : Problem(QStringLiteral("表の列が多すぎます（%1列まで）。").arg(Number(kMaxTableColumns)), fileRow_);
+    return;
+  }
+  // A NUL is no character of a table saved as text, wherever it stands.
+  if (bytes.contains('\0')) {
+    error_ = Problem(QStringLiteral("%1行目%2列目に文字でないデータがあります（表のファイルではないかもしれません）。")
+                         .arg(fileRow_)
+                         .arg(column),
+                     fileRow_, column);
     return;
   }
   if (values_.size() < valueCount_) values_.emplace_back();

@@ -238,7 +238,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   struct stat status {};
   if (::lstat(name.constData(), &status) == 0) {
     if (S_ISREG(status.st_mode)) {
-      if (::access(name.constData(), W_OK) != 0) return false;
+      if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0) return false;
       mode = status.st_mode & 07777;
     } else if (!S_ISLNK(status.st_mode)) {
       return false;
@@ -246,8 +246,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   } else if (errno != ENOENT) {
     return false;
   }
-  // A new file beside it, named as the file panel knows an unfinished save.
-  QByteArray temporary = name + ".XXXXXX";
+  // A new hidden file beside it (a name as long as a name may be leaves no room for more).
+  const qsizetype slash = name.lastIndexOf('/');
+  QByteArray temporary = name.left(slash + 1) + ".ostrel-save.XXXXXX";
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (descriptor < 0) return false;
   bool written = true;

@@ -151,7 +151,11 @@ std::vector<BadTable> BadTables() {
   return {
       {"EmptyFile", "", "表のファイルが空です。"},
       {"OnlyBlankRows", "\xEF\xBB\xBF\r\n,,\r\n\r\n", "表のファイルが空です。"},
-      {"BinaryFile", QByteArray("PK\x03\x04\x14\0\0\0", 8), "表のファイルではありません（文字でないデータがあります）。"},
+      {"BinaryFile", QByteArray("PK\x03\x04\x14\0\0\0", 8),
+       "1行目1列目に文字でないデータがあります（表のファイルではないかもしれません）。", 1, 1},
+      // Far past the first piece read: 5,000 good rows of 15 bytes, then a NUL in a price.
+      {"NulPastTheFirstRows", "名前,売価\n" + QByteArray("りんご,1980\n").repeated(5000) + QByteArray("みかん,1\0" "2\n", 14),
+       "5002行目2列目に文字でないデータがあります（表のファイルではないかもしれません）。", 5002, 2},
       {"Utf16", QByteArray("\xFF\xFE" "a\0,\0b\0", 8), "UTF-16の表は読めません。CSVで保存し直してください。"},
       {"UnclosedQuote", "a,b\n1,2\n3,\"4\n5,6\n", "3行目2列目の「\"」が閉じられていません。", 3, 2},
       {"QuoteInsideUnquotedValue", "a,b\n1,2\n3,5\" tube\n", "3行目2列目の「\"」の位置が正しくありません。", 3, 2},
