@@ -7,6 +7,7 @@
 #include "support/fake_printer_service.h"
 #include "support/fake_system_services.h"
 #include "support/recording_sheet_editing.h"
+#include "support/permissions_enforced.h"
 #include "support/scripted_prompter.h"
 #include "text/text_file.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,13 @@ class StartUpTest : public ::testing::Test {
     printers.AddPrinter(QStringLiteral("Office A4"), {{2100, 2970}});
     printers.AddPrinter(QStringLiteral("Card Printer"), {{2100, 2970}, {550, 910}});
     printers.current = QStringLiteral("Office A4");
+    // The user's temporary folder, the recovery copy's last place, is the test's own.
+    temporary = root.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    previousTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
   }
+  void TearDown() override { qputenv("TMPDIR", previousTemporary); }
 
   void Start() { StartUp(state, StartUpServices{hook, prompter, printers, system, editing}); }
 
@@ -68,6 +77,8 @@ class StartUpTest : public ::testing::Test {
 
   QTemporaryDir root;
   QString home;
+  QString temporary;
+  QByteArray previousTemporary;
   FakeSystemServices system;
   testing::FakeCommandHook hook;
   FakePrinterService printers;
@@ -412,6 +423,60 @@ TEST_F(StartUpTest, TheRecoveryCopyNeverWritesThroughALink) {
   EXPECT_EQ(ReadFileBytes(victim, 100), QByteArray("precious"));
   EXPECT_FALSE(QFileInfo(copy).isSymLink());
   EXPECT_EQ(ReadFileBytes(copy, kMaxTagFileBytes), WriteSheetFileBytes(state.sheet));
+}
+
+// A settings folder that cannot take the copy passes it to the data root, and that to the
+// temporary folder; the next start offers it from there.
+TEST_F(StartUpTest, TheCopyGoesWhereItCanBeKeptAndIsOfferedFromThere) {
+  Start();
+  const QString dataRoot = state.locations.dataRoot;
+  const QStringList places = RecoveryCopyPlaces(state.locations);
+  ASSERT_EQ(places, (QStringList{RecoveryCopyPath(SettingsFolder()), dataRoot + QStringLiteral("/.unsaved_sheet"),
+                                 temporary + QStringLiteral("/ostrel-unsaved_sheet-%1").arg(::getuid())}));
+  struct Case {
+    QStringList lockedFolders;
+    int place;
+  };
+  for (const Case& c : {Case{{SettingsFolder()}, 1}, Case{{SettingsFolder(), dataRoot}, 2}}) {
+    state.sheet.tags[2].text(FieldKind::Price) = QStringLiteral("298");
+    for (const QString& folder : c.lockedFolders)
+      ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    {
+      testing::PermissionsEnforced enforced;
+      EXPECT_TRUE(MayClose(state, CloseRequest::BySignal, prompter));
+    }
+    for (const QString& folder : c.lockedFolders)
+      ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (int place = 0; place < places.size(); ++place)
+      EXPECT_EQ(QFileInfo::exists(places[place]), place == c.place) << places[place].toStdString();
+
+    state = AppState();
+    prompter.answers = {MessageAnswer::Yes};
+    prompter.asked.clear();
+    Start();
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(state.sheet.tags[2].text(FieldKind::Price), QStringLiteral("298"));
+    EXPECT_FALSE(QFileInfo::exists(places[c.place]));
+  }
+}
+
+// A copy that cannot be removed after its offer is not offered at every start.
+TEST_F(StartUpTest, ACopyThatCannotBeRemovedIsOfferedOnce) {
+  Start();
+  state.sheet.tags[5].text(FieldKind::ProductName) = QStringLiteral("大根");
+  ASSERT_TRUE(MayClose(state, CloseRequest::BySignal, prompter));
+  ASSERT_TRUE(QFile::setPermissions(SettingsFolder(), QFile::ReadOwner | QFile::ExeOwner));
+  for (const int asked : {1, 1}) {
+    state = AppState();
+    prompter.answers = {MessageAnswer::No};
+    {
+      testing::PermissionsEnforced enforced;
+      Start();
+    }
+    EXPECT_EQ(prompter.asked.size(), static_cast<std::size_t>(asked));
+  }
+  ASSERT_TRUE(QFile::setPermissions(SettingsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  EXPECT_TRUE(QFileInfo::exists(RecoveryCopyPath(SettingsFolder())));
 }
 
 // A sheet without a text holds nothing to lose, whatever style or picture was chosen for it:
