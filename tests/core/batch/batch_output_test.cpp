@@ -1,4 +1,5 @@
 #include "batch/batch_output.h"
+#include "document/file_panel.h"
 
 #include "batch_testing.h"
 #include "document/tag_file.h"
@@ -180,11 +181,28 @@ TEST_F(BatchSheetsTest, FilesOfThoseNamesAreReplacedOnlyAfterOneQuestion) {
 }
 
 TEST_F(BatchSheetsTest, ABaseNameThatMakesNoFileNameIsRefused) {
-  for (const QString& base : {QString(), QStringLiteral("特売") + QChar(0), QString(90, u'長')}) {
-    const SavedSheets saved = Save(base);
-    EXPECT_EQ(saved.result.outcome, BatchOutcome::Refused) << base.toStdString();
-    EXPECT_FALSE(saved.result.problem.isEmpty());
+  struct Case {
+    QString base;
+    QString problem;
+  };
+  for (const Case& c : {Case{QString(), QStringLiteral("ファイル名を入力して下さい。")},
+                        Case{QStringLiteral("特売") + QChar(0), QStringLiteral("ファイル名を入力して下さい。")},
+                        Case{QString(90, u'長'), kFileNameTooLong}}) {
+    const SavedSheets saved = Save(c.base);
+    EXPECT_EQ(saved.result.outcome, BatchOutcome::Refused) << c.base.toStdString();
+    EXPECT_EQ(saved.result.problem, c.problem) << c.base.toStdString();
   }
+  EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files).size(), 0);
+
+  // A slash or dots name files in full width, inside the folder, as the file panel names them.
+  const QString inside = folder_.MakeFolder(QStringLiteral("inside"));
+  for (const QString& base : {QStringLiteral("/"), QStringLiteral("..")}) {
+    const SavedSheets saved = SaveBatchSheets(Batch{source_, table_, templates_, rows_, BatchLayout::TenUp}, measure_,
+                                              inside, base, library_, prompter_);
+    EXPECT_EQ(saved.result.outcome, BatchOutcome::Done) << base.toStdString();
+  }
+  EXPECT_EQ(QDir(inside).entryList(QDir::Files, QDir::Name),
+            QStringList({"．．１", "．．２", "．．３", "／１", "／２", "／３"}));
   EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files).size(), 0);
 }
 

@@ -96,6 +96,15 @@ TEST_F(BatchPdfTest, ACancelledRunWritesNoFile) {
   EXPECT_FALSE(QFile::exists(pdf_));
   EXPECT_EQ(Write(BatchPrintJob{}).outcome, BatchOutcome::Done);
   EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {pdf_}).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))));
+
+  // A run cancelled over an existing PDF leaves it byte for byte.
+  QFile file(pdf_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  EXPECT_EQ(Write(BatchPrintJob{}, [](int done, int) { return done < 2; }).outcome, BatchOutcome::Cancelled);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
 }
 
 }  // namespace
