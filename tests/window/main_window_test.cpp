@@ -1,10 +1,13 @@
 // The toolbar's buttons in the real main window: the hover highlight follows the mouse and
 // never outlives the panel it lies in.
 #include "hover_mask.h"
+#include "shell/closing.h"
 #include "support/main_window_fixture.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 
 namespace ostrel::testing {
@@ -108,6 +111,38 @@ TEST_F(MainWindowTest, ClosingASheetWithoutEditsAsksNothing) {
   RunToolbarNew();
   EXPECT_TRUE(window_->close());
   EXPECT_EQ(prompter_.texts(), QStringList({QStringLiteral("現在の編集は破棄しますか？")}));
+}
+
+// A sheet saved, or opened, through the file panel is kept: closing asks nothing, and a signal
+// leaves no recovery copy.
+TEST_F(MainWindowTest, AfterASaveOrAnOpenThroughTheFilePanelClosingAsksNothing) {
+  const QString copy = RecoveryCopyPath(window_->state().locations.settingsFolder);
+  QTest::keyClicks(Find<QLineEdit>(QStringLiteral("TextQ")), QStringLiteral("198"));
+  QTest::mouseClick(Button(Find(QStringLiteral("PictureV")), QStringLiteral("保存")), Qt::LeftButton);
+  QLineEdit* name = nullptr;
+  for (QLineEdit* box : Find(QStringLiteral("PictureM"))->findChildren<QLineEdit*>()) name = box;
+  ASSERT_NE(name, nullptr);
+  QTest::keyClicks(name, QStringLiteral("sale"));
+  QTest::keyClick(name, Qt::Key_Return);
+  ASSERT_TRUE(QFileInfo::exists(window_->state().locations.dataRoot + QStringLiteral("/ｓａｌｅ")));
+  ASSERT_FALSE(window_->state().kept.HasEdits(window_->state().sheet));
+
+  // Opened again after an edit (the edit given up), and closed by a signal.
+  QTest::keyClicks(Find<QLineEdit>(QStringLiteral("TextQ")), QStringLiteral("0"));
+  prompter_.answers = {MessageAnswer::Yes};
+  QTest::mouseClick(Button(Find(QStringLiteral("PictureV")), QStringLiteral("開く")), Qt::LeftButton);
+  auto* list = Find(QStringLiteral("PictureM"))->findChild<QListWidget*>();
+  ASSERT_NE(list, nullptr);
+  const QList<QListWidgetItem*> listed = list->findItems(QStringLiteral("ｓａｌｅ"), Qt::MatchExactly);
+  ASSERT_EQ(listed.size(), 1);
+  list->setCurrentItem(listed.first());
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(window_->state().sheet.tags[0].text(FieldKind::TopLine), QStringLiteral("198"));
+  prompter_.asked.clear();
+  window_->CloseBySignal();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join(u'|').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 }  // namespace
