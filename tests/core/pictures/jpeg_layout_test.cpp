@@ -55,6 +55,9 @@ TEST(JpegLayout, CountsScansAndTheBlocksTheyGoOver) {
        grey + JpegSegment(0xE1, QByteArray("\xFF\xDA\xFF\xDA", 4)) + QByteArray("\xFF\xFF") + scan + end + scan,
        Layout({5790, 5790}, 1, 1, 724 * 724, 724 * 724)},
       {"cut inside a segment", grey + scan.left(5), Layout({5790, 5790}, 1, 0, 0, 724 * 724)},
+      // A decoder takes the first frame; a small one later in the file must not hide its size.
+      {"a second, small frame after the first scan", grey + scan + data + JpegHead(QSize(8, 8), true).mid(2) + scan + end,
+       Layout({5790, 5790}, 1, 2, 2 * 724 * 724, 724 * 724)},
       {"no frame before its scans", JpegHead(QSize(8, 8), false).left(2) + scan + end, Layout({}, 0, 1, 0, 0)},
       {"a frame of no height", JpegHead(QSize(8, 0), false) + scan + end, Layout({}, 1, 1, 0, 0)},
   };
