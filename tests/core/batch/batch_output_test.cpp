@@ -206,6 +206,19 @@ TEST_F(BatchSheetsTest, ABaseNameThatMakesNoFileNameIsRefused) {
   EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files).size(), 0);
 }
 
+// Cancelled from its progress before the third page: the two pages saved stay, no later one is
+// written, and the run says it was cancelled.
+TEST_F(BatchSheetsTest, ARunCancelledPartWayKeepsThePagesSavedBeforeIt) {
+  const SavedSheets saved =
+      SaveBatchSheets(Batch{source_, table_, templates_, rows_, BatchLayout::TenUp}, measure_, folder_.Path(),
+                      QStringLiteral("特売"), library_, prompter_, [](int done, int) { return done < 2; });
+  EXPECT_EQ(saved.result.outcome, BatchOutcome::Cancelled);
+  EXPECT_EQ(saved.saved, 2);
+  EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files, QDir::Name), QStringList({"特売１", "特売２"}));
+  ASSERT_TRUE(Read(QStringLiteral("特売２")));
+  EXPECT_EQ(Read(QStringLiteral("特売２"))->texts[0][FieldIndex(FieldKind::ProductName)], QStringLiteral("商品10"));
+}
+
 TEST_F(BatchSheetsTest, OnePageCanBeTakenAsASheetToEdit) {
   QString problem;
   const auto second = BatchSheet(Batch{source_, table_, templates_, rows_, BatchLayout::TenUp}, measure_, 1, &problem);
