@@ -498,6 +498,7 @@ void BatchDialog::RunOnSurface(const Prepared& prepared, PaperCode cardPaper, Pr
                                            context_.frames, context_.background, cardPaper);
   RunProgress progress(this, kTitle, texts.running);
   const BatchResult result = PrintBatch(batch, job, context_.measure, surface, progress.Feed());
+  progress.Finish();
   switch (result.outcome) {
     case BatchOutcome::Done:
       ShowOutcome(prepared, texts.done.arg(BatchPageCount(batch)));
@@ -529,7 +530,8 @@ void BatchDialog::SaveSheets() {
   const Batch batch = BatchOf(prepared->check.goodRows, prepared->kind);
   RunProgress progress(this, kTitle, QStringLiteral("値札ファイルを保存しています…"));
   const SavedSheets saved = SaveBatchSheets(batch, context_.measure, context_.dataRoot, baseName_->text(),
-                                            context_.library, context_.prompter, progress.Feed());
+                                            context_.library, progress.Asking(context_.prompter), progress.Feed());
+  progress.Finish();
   if (saved.result.outcome == BatchOutcome::Refused && !saved.result.problem.isEmpty()) {
     Refuse(saved.result.problem);
   }

@@ -18,6 +18,23 @@ BatchProgress RunProgress::Feed() {
   };
 }
 
+Prompter& RunProgress::Asking(Prompter& prompter) {
+  asking_.prompter = &prompter;
+  return asking_;
+}
+
+void RunProgress::Finish() { dialog_.reset(); }
+
+MessageAnswer RunProgress::ClosingPrompter::Ask(const Message& message) {
+  progress_.Finish();
+  return prompter->Ask(message);
+}
+
+std::optional<ColourValue> RunProgress::ClosingPrompter::ChooseColour(ColourValue initial) {
+  progress_.Finish();
+  return prompter->ChooseColour(initial);
+}
+
 void RunProgress::Start() {
   dialog_ = std::make_unique<QProgressDialog>(parent_);
   dialog_->setWindowTitle(title_);

@@ -411,6 +411,43 @@ TEST_F(BatchDialogTest, TheReplaceQuestionIsAnsweredWithNothingOverIt) {
   EXPECT_EQ(In<QLabel>(dialog, QStringLiteral("Summary"))->text(), QStringLiteral("4枚のシートを保存しました。"));
 }
 
+// A failure told while a run is under way, a page file that cannot be saved or a PDF that cannot
+// be written, has no progress window over it either.
+TEST_F(BatchDialogTest, AFailureToldDuringARunHasNoProgressWindowOverIt) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")),
+                     WriteTable(QStringLiteral("products.csv"), kProducts));
+  In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+  In<QRadioButton>(dialog, QStringLiteral("Layout1"))->click();  // four pages
+  QStringList covering;
+  prompter_.whileAsking = [&](const Message&) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget != window_.get() && widget != dialog) covering << widget->metaObject()->className();
+    }
+  };
+
+  // The third page's name is taken by a folder.
+  ASSERT_TRUE(QDir(window_->state().locations.dataRoot).mkpath(QStringLiteral("特売３")));
+  In<QLineEdit>(dialog, QStringLiteral("BaseName"))->setText(QStringLiteral("特売"));
+  In<QPushButton>(dialog, QStringLiteral("SaveSheets"))->click();
+  ASSERT_FALSE(prompter_.asked.empty());
+  EXPECT_TRUE(prompter_.texts().first().startsWith(QStringLiteral("ファイルを保存できませんでした。")))
+      << prompter_.texts().join(u'|').toStdString();
+  EXPECT_EQ(covering, QStringList());
+
+  prompter_.asked.clear();
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("WritePdf")),
+                     root_.filePath(QStringLiteral("no such folder/batch.pdf")));
+  ASSERT_FALSE(prompter_.asked.empty());
+  EXPECT_TRUE(prompter_.texts().last().startsWith(QStringLiteral("PDFを書けませんでした。")))
+      << prompter_.texts().join(u'|').toStdString();
+  EXPECT_EQ(covering, QStringList());
+}
+
 TEST_F(BatchDialogTest, AnOpenedPageCountsAsUnsavedAndReplacesEditsOnlyWhenTheClerkAgrees) {
   // A page of the batch, in POP A5 one product a page, opened on a sheet without edits.
   const auto openPage = [this](int page) {
