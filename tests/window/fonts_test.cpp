@@ -5,6 +5,7 @@
 #include "window_parts.h"
 
 #include <QFontDatabase>
+#include <QLocale>
 #include <QFontInfo>
 #include <QProcess>
 #include <QSet>
@@ -26,9 +27,16 @@ TEST(Fonts, TheListNamesEachFamilyOnceByItsPlainName) {
   if (QFontDatabase::families().contains(QStringLiteral("Nimbus Sans [urw]"))) {
     EXPECT_TRUE(names.contains(QStringLiteral("Nimbus Sans")));
   }
+  // Each Windows family once, by the desktop's language's name, and known by all its names.
+  const bool japanese = QLocale().language() == QLocale::Japanese;
   for (const FontSubstitute& entry : kFontSubstitutes) {
-    EXPECT_TRUE(names.contains(QString::fromUtf16(entry.name))) << QString::fromUtf16(entry.name).toStdString();
+    const QString listed = QString::fromUtf16(japanese ? entry.japanese : entry.english);
+    const QString other = QString::fromUtf16(japanese ? entry.english : entry.japanese);
+    EXPECT_EQ(names.count(listed), 1) << listed.toStdString();
+    EXPECT_TRUE(listed == other || !names.contains(other)) << other.toStdString();
+    EXPECT_EQ(ListedFontName(QString::fromUtf16(entry.name), names), listed) << listed.toStdString();
   }
+  for (const char16_t* alias : {u"YuGothic", u"游ゴシック体"}) EXPECT_FALSE(names.contains(QString::fromUtf16(alias)));
 }
 
 // Each stand-in is listed once, by the name the desktop's language gives it, and is known by its

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <fontconfig/fontconfig.h>
@@ -60,6 +61,10 @@ void InstallFontSubstitutes() {
   }
 }
 
+QString ListedName(const FontSubstitute& entry) {
+  return QString::fromUtf16(QLocale().language() == QLocale::Japanese ? entry.japanese : entry.english);
+}
+
 QStringList ScreenFontNames() {
   QStringList names;
   QSet<QString> listed;
@@ -77,7 +82,7 @@ QStringList ScreenFontNames() {
   }
   const QStringList families = names;
   for (const FontSubstitute& entry : kFontSubstitutes) {
-    if (!ListedFontName(QString::fromUtf16(entry.substitute), families).isEmpty()) add(QString::fromUtf16(entry.name));
+    if (!ListedFontName(QString::fromUtf16(entry.substitute), families).isEmpty()) add(ListedName(entry));
   }
   return names;
 }
@@ -85,6 +90,12 @@ QStringList ScreenFontNames() {
 QString ListedFontName(const QString& name, const QStringList& fontList) {
   if (name.isEmpty()) return {};
   if (fontList.contains(name)) return name;
+  for (const FontSubstitute& entry : kFontSubstitutes) {
+    if (name != QStringView(entry.name)) continue;
+    for (const char16_t* other : {entry.japanese, entry.english}) {
+      if (fontList.contains(QString::fromUtf16(other))) return QString::fromUtf16(other);
+    }
+  }
   for (const QString& other : FamilyNames().value(name)) {
     if (fontList.contains(other)) return other;
   }
