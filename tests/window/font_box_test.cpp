@@ -1,8 +1,10 @@
 // The font list of the real window on the desktop it runs on: the default font shows in it, and
 // the style toggles keep the row's font name.
+#include "shell/fonts.h"
 #include "support/main_window_fixture.h"
 
 #include <QComboBox>
+#include <QLocale>
 #include <QToolButton>
 
 namespace ostrel::testing {
@@ -31,12 +33,15 @@ class FontBoxTest : public MainWindowFixture {
 TEST_F(FontBoxTest, TheDefaultFontShowsAndBoldKeepsItsName) {
   QComboBox* box = FontBox();
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->currentText(), kWindowFontName);
+  // The list shows the family by the desktop's language's name; the row keeps its own.
+  const QString listed = ListedFontName(kWindowFontName, window_->state().fontNames);
+  EXPECT_EQ(listed, QLocale().language() == QLocale::Japanese ? kWindowFontName : QStringLiteral("MS PGothic"));
+  EXPECT_EQ(box->currentText(), listed);
   QTest::mouseClick(BoldToggle(), Qt::LeftButton);
   const FieldStyle& row = window_->state().sheet.style(FieldKind::TopLine);
   EXPECT_TRUE(row.bold);
   EXPECT_EQ(row.fontName, kWindowFontName);
-  EXPECT_EQ(box->currentText(), kWindowFontName);
+  EXPECT_EQ(box->currentText(), listed);
 }
 
 }  // namespace

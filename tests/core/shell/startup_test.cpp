@@ -2,6 +2,7 @@
 #include "pictures/picture_services.h"
 #include "settings/settings_files.h"
 #include "shell/closing.h"
+#include "shell/fonts.h"
 #include "shell/startup.h"
 #include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
@@ -119,7 +120,7 @@ TEST_F(StartUpTest, FillsTheFixedValuesAndListsAndEndsWithABlankSheet) {
   EXPECT_EQ(state.cardHeightText, QStringLiteral("55"));
   EXPECT_EQ(state.sizeEntries, (QStringList{"8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
                                             "20", "21", "22", "23", "24", "36", "48"}));
-  EXPECT_TRUE(state.fontNames.contains(QStringLiteral("ＭＳ Ｐゴシック")));
+  EXPECT_FALSE(ListedFontName(QStringLiteral("ＭＳ Ｐゴシック"), state.fontNames).isEmpty());
   for (qsizetype i = 1; i < state.fontNames.size(); ++i) {
     EXPECT_LE(state.fontNames[i - 1].compare(state.fontNames[i], Qt::CaseInsensitive), 0);
   }
