@@ -20,8 +20,9 @@ std::optional<std::vector<int>> ReadRowList(QStringView list, const ProductTable
     if (problem) *problem = why;
     return std::nullopt;
   };
-  // File rows rise with the products, so a product is found by a binary search.
-  const auto productAt = [&](int fileRow) -> std::optional<int> {
+  // File rows rise with the products: the first product at or after a file row is found by a
+  // binary search.
+  const auto firstProductFrom = [&](int fileRow) {
     int low = 0;
     int high = table.rowCount();
     while (low < high) {
@@ -29,9 +30,11 @@ std::optional<std::vector<int>> ReadRowList(QStringView list, const ProductTable
       if (table.FileRow(middle) < fileRow) low = middle + 1;
       else high = middle;
     }
-    return low < table.rowCount() && table.FileRow(low) == fileRow ? std::optional<int>(low) : std::nullopt;
+    return low;
   };
-  std::vector<bool> chosen(table.rowCount(), false);
+  // Each range marks where its products begin and end; one pass adds the marks up, so that the
+  // list costs the same however many ranges it has and however far they run.
+  std::vector<int> starts(table.rowCount() + 1, 0);
   for (const QStringView item : list.split(u',')) {
     const qsizetype dash = item.indexOf(u'-');
     const auto first = RowNumber(dash < 0 ? item : item.left(dash));
@@ -41,18 +44,19 @@ std::optional<std::vector<int>> ReadRowList(QStringView list, const ProductTable
     // Past the last product nothing is found, however far the range runs.
     const int lastProductRow = table.rowCount() > 0 ? table.FileRow(table.rowCount() - 1) : 0;
     if (*last > lastProductRow) return refuse(QStringLiteral("%1行目は商品の行ではありません。").arg(*last));
-    for (int fileRow = *first; fileRow <= *last; ++fileRow) {
-      // A range passes over the blank rows within it; a single number must be a product's row.
-      if (const auto product = productAt(fileRow)) {
-        chosen[*product] = true;
-      } else if (dash < 0) {
-        return refuse(QStringLiteral("%1行目は商品の行ではありません。").arg(fileRow));
-      }
-    }
+    const int from = firstProductFrom(*first);
+    // A range passes over the blank rows within it; a single number must be a product's row.
+    if (dash < 0 && (from == table.rowCount() || table.FileRow(from) != *first))
+      return refuse(QStringLiteral("%1行目は商品の行ではありません。").arg(*first));
+    ++starts[from];
+    --starts[firstProductFrom(*last + 1)];
   }
   std::vector<int> rows;
-  for (int row = 0; row < table.rowCount(); ++row)
-    if (chosen[row]) rows.push_back(row);
+  int covering = 0;
+  for (int row = 0; row < table.rowCount(); ++row) {
+    covering += starts[row];
+    if (covering > 0) rows.push_back(row);
+  }
   return rows;
 }
 
