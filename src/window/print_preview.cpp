@@ -39,10 +39,10 @@ PrintPreview::PrintPreview(QWidget* host) : QWidget(host), host_(host) {
   setFocusPolicy(Qt::StrongFocus);
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
-  title_ = TitleStrip(this, QStringLiteral("　印刷プレビュー"), 0, 0);
-  title_->setObjectName(QStringLiteral("PreviewTitle"));
-  title_->setFixedHeight(WindowUnits::TwipsToPx(480));
-  box->addWidget(title_);
+  QLabel* title = TitleStrip(this, QStringLiteral("　印刷プレビュー"), 0, 0);
+  title->setObjectName(QStringLiteral("PreviewTitle"));
+  title->setFixedHeight(WindowUnits::TwipsToPx(480));
+  box->addWidget(title);
 
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(8, 4, 8, 4);

@@ -73,7 +73,6 @@ class PrintPreview : public QWidget {
   std::vector<QPointer<QWidget>> held_;
   QPointer<QWidget> focusBefore_;
 
-  QLabel* title_ = nullptr;
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
   QLabel* pageNumber_ = nullptr;

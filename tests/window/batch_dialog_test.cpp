@@ -93,6 +93,20 @@ class BatchDialogTest : public MainWindowFixture {
     return path;
   }
 
+  // Every question the dialog asks is read by the clerk for a second, as long as a progress window
+  // waits to show; the other windows then on the screen go into `covering`.
+  void WatchForCovering(BatchDialog* dialog, QStringList& covering) {
+    prompter_.whileAsking = [this, dialog, &covering](const Message&) {
+      QElapsedTimer clock;
+      clock.start();
+      while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget != window_.get() && widget != dialog)
+          covering << widget->metaObject()->className();
+      }
+    };
+  }
+
   // Picks a column from a template's column menu.
   void PickColumn(BatchDialog* dialog, int field, const QString& column) {
     auto* button = In<QToolButton>(dialog, QStringLiteral("Columns%1").arg(field));
@@ -386,14 +400,7 @@ TEST_F(BatchDialogTest, TheReplaceQuestionIsAnsweredWithNothingOverIt) {
 
   // The clerk reads the question for a second, as long as a progress window waits to show.
   QStringList covering;
-  prompter_.whileAsking = [&](const Message&) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->isVisible() && widget != window_.get() && widget != dialog) covering << widget->metaObject()->className();
-    }
-  };
+  WatchForCovering(dialog, covering);
   prompter_.answers = {MessageAnswer::No};
   save->click();
   EXPECT_EQ(prompter_.texts().last(), QStringLiteral("特売１ は既に存在します。上書き保存しますか？"));
@@ -421,14 +428,7 @@ TEST_F(BatchDialogTest, AFailureToldDuringARunHasNoProgressWindowOverIt) {
   In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
   In<QRadioButton>(dialog, QStringLiteral("Layout1"))->click();  // four pages
   QStringList covering;
-  prompter_.whileAsking = [&](const Message&) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->isVisible() && widget != window_.get() && widget != dialog) covering << widget->metaObject()->className();
-    }
-  };
+  WatchForCovering(dialog, covering);
 
   // The third page's name is taken by a folder.
   ASSERT_TRUE(QDir(window_->state().locations.dataRoot).mkpath(QStringLiteral("特売３")));
