@@ -2,7 +2,6 @@
 
 #include "batch/product_table.h"
 
-
 namespace ostrel {
 namespace {
 
