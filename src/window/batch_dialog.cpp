@@ -31,7 +31,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTimer>
+#include <QtConcurrentRun>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,9 +94,11 @@ BatchDialog::BatchDialog(BatchDialogContext context, QWidget* parent)
   if (const auto settings = ReadBatchSettingsFile(BatchSettingsFilePath(context_.settingsFolder))) {
     ShowSettings(*settings);
   }
+  connect(&wholeTableReading_, &QFutureWatcherBase::finished, this, &BatchDialog::TakeWholeTable);
   ShowSummary();
 }
 
+// A table still being read is left to its thread; what it reads is dropped.
 BatchDialog::~BatchDialog() = default;
 
 void BatchDialog::BuildTableArea() {
@@ -161,8 +163,8 @@ void BatchDialog::BuildTableArea() {
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setMinimumHeight(6 * view_->verticalHeader()->defaultSectionSize());
 
+  // The filter goes through the rows read so far; the whole table, once read, is filtered alike.
   connect(filterBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    ReadWholeTable();
     filter_->setFilterFixedString(text);
     ShowSummary();
   });
@@ -302,26 +304,36 @@ void BatchDialog::OpenTable(const QString& path) {
   ShowColumns();
   ReadTemplates();
   ShowSummary();
-  // The rest of the table once the first rows are on the screen.
-  if (!wholeTable_) QTimer::singleShot(0, this, [this] { ReadWholeTable(); });
+  // The rest of the table is read on another thread while the first rows are on the screen, so
+  // that no table, however large or odd, holds up the dialog.
+  readingWholeTable_ = !wholeTable_;
+  if (readingWholeTable_) wholeTableReading_.setFuture(QtConcurrent::run(ReadProductTable, path));
 }
 
-bool BatchDialog::ReadWholeTable() {
-  if (tablePath_.isEmpty() || wholeTableUnreadable_) return false;
-  if (wholeTable_) return true;
-  TableReading reading = ReadProductTable(tablePath_);
+void BatchDialog::TakeWholeTable() {
+  // Told once for the table being read: a finished reading of a table since replaced is dropped.
+  if (!readingWholeTable_) return;
+  readingWholeTable_ = false;
+  TableReading reading = wholeTableReading_.future().takeResult();
   if (reading.error) {
-    // Told once; the file is not read again until it is chosen again.
+    // The file is not read again until it is chosen again.
     wholeTableUnreadable_ = true;
     tableProblem_->setText(reading.error->message);
     ShowSummary();
-    return false;
+    return;
   }
   wholeTable_ = true;
   model_->SetTable(std::move(reading.table), true);
   view_->resizeColumnsToContents();
   ShowSummary();
-  return true;
+}
+
+bool BatchDialog::AwaitWholeTable() {
+  if (readingWholeTable_) {
+    wholeTableReading_.waitForFinished();
+    TakeWholeTable();
+  }
+  return !tablePath_.isEmpty() && wholeTable_;
 }
 
 void BatchDialog::ShowColumns() {
@@ -414,7 +426,7 @@ std::optional<BatchDialog::Prepared> BatchDialog::Prepare(RowCheck rowCheck) {
     Refuse(QStringLiteral("表のファイルを選んでください。"));
     return std::nullopt;
   }
-  if (!ReadWholeTable()) {
+  if (!AwaitWholeTable()) {
     Refuse(tableProblem_->text());
     return std::nullopt;
   }

@@ -4,10 +4,12 @@
 #include "batch/batch_fill.h"
 #include "batch/batch_settings_file.h"
 #include "batch/field_template.h"
+#include "batch/table_reader.h"
 #include "printing/print_settings.h"
 #include "printing/start_print.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 
 #include <array>
 #include <functional>
@@ -69,7 +71,7 @@ class BatchDialog : public QDialog {
   BatchDialog(BatchDialogContext context, QWidget* parent = nullptr);
   ~BatchDialog() override;
 
-  // Shows the first rows of a table file; the whole table is read once the preview is shown.
+  // Shows the first rows of a table file; the whole table is read on another thread meanwhile.
   // A file that cannot be read is reported and changes nothing.
   void OpenTable(const QString& path);
 
@@ -82,7 +84,10 @@ class BatchDialog : public QDialog {
   void BuildOutputs();
 
   void ChooseTable();
-  bool ReadWholeTable();
+  // Takes the whole table when its reading ends.
+  void TakeWholeTable();
+  // The whole table, waiting for it if it is still being read; false when there is none.
+  bool AwaitWholeTable();
   void ShowColumns();
   void InsertIntoTemplate(int field, const QString& text);
   void ReadTemplates();
@@ -128,6 +133,8 @@ class BatchDialog : public QDialog {
   QString rememberedTable_;  // the table last opened here or in an earlier dialog, offered by the file chooser
   bool wholeTable_ = false;
   bool wholeTableUnreadable_ = false;  // the first rows read, the whole table not
+  QFutureWatcher<TableReading> wholeTableReading_;
+  bool readingWholeTable_ = false;
   std::optional<FieldTemplates> templates_;
 
   QLineEdit* pathBox_ = nullptr;

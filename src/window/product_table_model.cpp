@@ -18,7 +18,7 @@ int ProductTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ProductTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole) return table_.Cell(index.row(), index.column());
+  if (role == Qt::DisplayRole) return ShownCell(table_.Cell(index.row(), index.column()));
   if (role == Qt::CheckStateRole && index.column() == 0) return ticks_[index.row()] ? Qt::Checked : Qt::Unchecked;
   return {};
 }

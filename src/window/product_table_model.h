@@ -9,8 +9,9 @@
 
 namespace ostrel {
 
-// A product table for a table view: its columns and rows, each row's number as the file
-// counts it in the vertical header, and a tick box in the first column of each row.
+// A product table for a table view: its columns and rows (a long cell cut short), each row's
+// number as the file counts it in the vertical header, and a tick box in the first column of
+// each row.
 class ProductTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:

@@ -302,6 +302,30 @@ TEST_F(BatchDialogTest, BadRowsAreListedAtOnceAndCanBeLeftOut) {
             QStringLiteral("1ページのPDFを書きました。問題のある2行（4、5行目）を除きました。"));
 }
 
+// A cell of megabytes past the first rows: the first rows show at once, the whole table follows
+// with the cell cut short in the view, the filter goes through it, and its row is a bad row.
+TEST_F(BatchDialogTest, AHugeCellIsShownCutShortAndMakesABadRow) {
+  BatchDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  QByteArray bytes = "商品名,売価\n";
+  for (int i = 0; i < 80; ++i) bytes += "商品" + QByteArray::number(i) + ",100\n";
+  bytes += "\"" + QByteArray("長").repeated(3 << 20) + "\",100\n";
+  ClickAndChooseFile(In<QPushButton>(dialog, QStringLiteral("ChooseTable")), WriteTable(QStringLiteral("huge.csv"), bytes));
+  QAbstractItemModel* shown = In<QTableView>(dialog, QStringLiteral("Table"))->model();
+  EXPECT_LT(shown->rowCount(), 81);
+  QTRY_COMPARE(shown->rowCount(), 81);
+  EXPECT_EQ(shown->data(shown->index(80, 0)).toString(), QString(100, u'長') + u'…');
+  In<QLineEdit>(dialog, QStringLiteral("Filter"))->setText(QStringLiteral("長長"));
+  EXPECT_EQ(shown->rowCount(), 1);
+
+  In<QLineEdit>(dialog, QStringLiteral("Template2"))->setText(QStringLiteral("{商品名}"));
+  In<QPushButton>(dialog, QStringLiteral("CheckRows"))->click();
+  auto* issues = In<QTreeWidget>(dialog, QStringLiteral("RowIssueList"));
+  ASSERT_EQ(issues->topLevelItemCount(), 1);
+  EXPECT_EQ(issues->topLevelItem(0)->text(0), QStringLiteral("82"));
+  EXPECT_EQ(issues->topLevelItem(0)->text(3), QStringLiteral("長すぎます（1,000文字まで）。"));
+}
+
 // Start position, copies, and the tick buttons, which act on the rows shown.
 TEST_F(BatchDialogTest, StartPositionCopiesAndTickButtonsShapeTheRun) {
   BatchDialog* dialog = OpenDialog();

@@ -85,7 +85,7 @@ BatchCheck CheckBatchRows(const Batch& batch) {
     bool fills = FillTexts(batch, row, &rowIssues).has_value();
     if (!CopiesOf(batch, row)) {
       const QString cell = batch.table.Cell(row, batch.copies.column);
-      rowIssues.push_back(RowIssue{batch.table.FileRow(row), batch.table.columns[batch.copies.column], cell,
+      rowIssues.push_back(RowIssue{batch.table.FileRow(row), batch.table.columns[batch.copies.column], ShownCell(cell),
                                    QStringLiteral("枚数として読めません（1から%1の数）。").arg(kMaxCopies), true});
       fills = false;
     }

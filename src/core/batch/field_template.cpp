@@ -5,6 +5,8 @@
 #include "text/cp932.h"
 #include "text/text_file.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <utility>
 
@@ -32,9 +34,6 @@ const PriceOption kPriceOptions[] = {
     {u"本体", OptionGroup::TaxRate, 0},
     {u"桁区切り", OptionGroup::Separators},
 };
-
-// A cell shown in a message: enough of it to find it.
-constexpr qsizetype kShownCellLength = 100;
 
 std::nullopt_t Refuse(QString* problem, const QString& why) {
   if (problem) *problem = why;
@@ -126,8 +125,7 @@ std::optional<ReadOptions> ReadReferenceOptions(QStringView options, QStringView
 void Report(RowIssues* issues, const ProductTable& table, int row, int column, const QString& cell, const QString& why,
             bool blocks) {
   if (!issues) return;
-  const QString shown = cell.size() > kShownCellLength ? cell.first(kShownCellLength) + u'…' : cell;
-  issues->push_back(RowIssue{table.FileRow(row), table.columns[column], shown, why, blocks});
+  issues->push_back(RowIssue{table.FileRow(row), table.columns[column], ShownCell(cell), why, blocks});
 }
 
 // Characters code page 932 cannot hold become "?" when the text is encoded.
@@ -219,6 +217,13 @@ std::optional<QString> FieldTemplate::Fill(const ProductTable& table, int row, R
       continue;
     }
     if (!part.price) {
+      if (cell.size() > kMaxCellCharacters) {
+        Report(issues, table, row, part.column, cell,
+               QStringLiteral("長すぎます（%1文字まで）。").arg(QLocale(QLocale::Japanese).toString(kMaxCellCharacters)),
+               true);
+        fills = false;
+        continue;
+      }
       if (issues && LosesCharacters(cell, EncodeCp932(cell)))
         Report(issues, table, row, part.column, cell, QStringLiteral("「?」として印刷される文字があります。"), false);
       text += cell;

@@ -4,6 +4,11 @@
 
 namespace ostrel {
 
+QString ShownCell(const QString& cell) {
+  constexpr qsizetype kShown = 100;
+  return cell.size() > kShown ? cell.first(kShown) + u'…' : cell;
+}
+
 QString ProductTable::Cell(int row, int column) const {
   const Row& r = rows_[row];
   if (column < 0 || static_cast<quint32>(column) >= r.cellCount) return QString();

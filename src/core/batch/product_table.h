@@ -10,6 +10,15 @@
 
 namespace ostrel {
 
+// A cell holds one line of a tag: a longer one makes its row bad wherever a tag shows it.
+inline constexpr qsizetype kMaxCellCharacters = 1000;
+// A table keeps no more of a cell than tells that it is too long: as many bytes as the longest
+// cell takes in either encoding, and one character more.
+inline constexpr qsizetype kKeptCellBytes = 4 * (kMaxCellCharacters + 1);
+
+// A cell as lists show it: its first 100 characters, then "…".
+QString ShownCell(const QString& cell);
+
 // How a table file's text is encoded. A file is UTF-8 when it starts with a byte-order mark or
 // when all of it is valid UTF-8 (a file of ASCII alone counts as UTF-8), else code page 932.
 enum class TableEncoding { Utf8, Utf8WithBom, Cp932 };

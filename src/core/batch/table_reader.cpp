@@ -1,9 +1,9 @@
 #include "batch/table_reader.h"
 
+#include "text/cp932.h"
 #include "text/text_file.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <csv.h>
 
@@ -15,6 +15,9 @@ namespace {
 
 // A table is read in pieces of this size; only the piece and the table's own bytes are held.
 constexpr qint64 kPieceBytes = 64 * 1024;
+// A preview reads no further than this once it has the column names, however few rows that
+// holds: it is read while the clerk waits, and one cell may be as large as the file.
+constexpr qint64 kPreviewBytes = 1024 * 1024;
 
 // RFC 4180 strictly, so that a stray quote is reported where it stands rather than swallowing
 // the values behind it; every line end reported, so that rows are numbered as a spreadsheet
@@ -59,6 +62,9 @@ class TableReader {
   // `rowLimit` rows at most: more is an error, or for a preview the place to stop.
   TableReader(int rowLimit, bool preview) : rowLimit_(rowLimit), preview_(preview) {
     csv_init(&parser_, kParserOptions);
+    // The parser grows its value buffer by this much at a time: a long value then costs a few
+    // reallocations, not one for every 128 bytes.
+    csv_set_blk_size(&parser_, kPieceBytes);
   }
   ~TableReader() { csv_free(&parser_); }
   TableReader(const TableReader&) = delete;
@@ -72,12 +78,10 @@ class TableReader {
   // UTF-16.
   bool Begin(QByteArrayView& piece);
   void Parse(QByteArrayView piece);
-  // Decodes the bytes as UTF-8 while all before them were valid UTF-8.
-  void CheckUtf8(QByteArrayView bytes) {
-    if (!validUtf8_) return;
-    const QString decoded = utf8_(bytes);  // the decoder sees a fault only while it decodes
-    validUtf8_ = !utf8_.hasError();
-  }
+  // Notes what the value's bytes say of the file's encoding.
+  void JudgeEncoding(QByteArrayView bytes, int column);
+  // The table's encoding, or why its characters cannot be read.
+  std::optional<TableError> SettleEncoding();
   static void OnValue(void* bytes, size_t size, void* self);
   static void OnRowEnd(int terminator, void* self);
   void AddValue(QByteArrayView bytes);
@@ -92,8 +96,18 @@ class TableReader {
   csv_parser parser_;
   ProductTable table_;
   bool byteOrderMark_ = false;
-  QStringDecoder utf8_{QStringDecoder::Utf8};
-  bool validUtf8_ = true;
+  // Values by what their bytes can be: the first of each kind, and how many there are.
+  struct Values {
+    int count = 0;
+    int fileRow = 0;
+    int column = 0;
+    void Add(int row, int col) {
+      if (count++ == 0) fileRow = row, column = col;
+    }
+  };
+  Values notUtf8_;      // code page 932, or neither
+  Values japaneseUtf8_;  // UTF-8 with characters of three bytes or more, as Japanese takes
+  Values unreadable_;   // neither UTF-8 nor code page 932
   std::optional<std::vector<std::string>> header_;
   std::vector<std::string> values_;  // the row being read; its strings are reused
   std::size_t valueCount_ = 0;       // values of that row so far, those not kept too
@@ -120,6 +134,7 @@ TableReading TableReader::Read(QIODevice& file) {
       if (!Begin(piece)) return {{}, Problem(QStringLiteral("UTF-16の表は読めません。CSVで保存し直してください。"))};
     }
     Parse(piece);
+    if (preview_ && header_ && total >= kPreviewBytes) previewFull_ = true;
   }
   if (total > kMaxTableFileBytes) return {{}, TooLarge()};
   if (!Halted()) {
@@ -129,16 +144,12 @@ TableReading TableReader::Read(QIODevice& file) {
       error_ = Problem(QStringLiteral("%1行目%2列目の「\"」が閉じられていません。").arg(fileRow_).arg(column), fileRow_,
                        column);
     }
-    // A sequence cut short at the very end is no UTF-8 either.
-    CheckUtf8("\n");
   }
+  if (!error_) error_ = SettleEncoding();
   if (error_) return {{}, error_};
   if (!header_) return {{}, Problem(QStringLiteral("表のファイルが空です。"))};
 
   table_.complete = !previewFull_;
-  table_.encoding = byteOrderMark_ ? TableEncoding::Utf8WithBom
-                    : validUtf8_   ? TableEncoding::Utf8
-                                   : TableEncoding::Cp932;
   for (const std::string& name : *header_) table_.columns.append(table_.Decode(name));
   return {std::move(table_), std::nullopt};
 }
@@ -152,8 +163,41 @@ bool TableReader::Begin(QByteArrayView& piece) {
   return true;
 }
 
+void TableReader::JudgeEncoding(QByteArrayView bytes, int column) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+  if (!bytes.isValidUtf8()) {
+    notUtf8_.Add(fileRow_, column);
+    if (unreadable_.count == 0 && (byteOrderMark_ || !IsCp932(bytes))) unreadable_.Add(fileRow_, column);
+  } else if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; })) {
+    japaneseUtf8_.Add(fileRow_, column);
+  } else if (unreadable_.count == 0 && !byteOrderMark_ && !IsCp932(bytes)) {
+    // Valid UTF-8 of two-byte characters alone: it may yet be code page 932 (half-width kana).
+    unreadable_.Add(fileRow_, column);
+  }
+}
+
+std::optional<TableError> TableReader::SettleEncoding() {
+  // Every non-ASCII byte lies in a value; the rest of a file is separators, quotes and line ends.
+  table_.encoding = byteOrderMark_ ? TableEncoding::Utf8WithBom : TableEncoding::Utf8;
+  if (notUtf8_.count == 0) return std::nullopt;
+  // A file of code page 932 alone; a value of Japanese in UTF-8 among it is a row from another
+  // file, which code page 932 would print as nonsense.
+  if (!byteOrderMark_ && unreadable_.count == 0 && japaneseUtf8_.count == 0) {
+    table_.encoding = TableEncoding::Cp932;
+    return std::nullopt;
+  }
+  // The first bytes that do not belong: unreadable ones, else those of the rarer encoding.
+  const Values& bad = unreadable_.count > 0                   ? unreadable_
+                      : notUtf8_.count <= japaneseUtf8_.count ? notUtf8_
+                                                              : japaneseUtf8_;
+  return Problem(QStringLiteral("%1行目%2列目の文字を、コードページ932（Shift_JIS）としてもUTF-8としても読めません。"
+                                "表をどちらかの文字コードだけで保存し直してください。")
+                     .arg(bad.fileRow)
+                     .arg(bad.column),
+                 bad.fileRow, bad.column);
+}
+
 void TableReader::Parse(QByteArrayView piece) {
-  if (!byteOrderMark_) CheckUtf8(piece);
   const size_t parsed = csv_parse(&parser_, piece.data(), static_cast<size_t>(piece.size()), OnValue, OnRowEnd, this);
   if (parsed < static_cast<size_t>(piece.size()) && !Halted()) {
     const int column = static_cast<int>(valueCount_) + 1;
@@ -190,10 +234,15 @@ void TableReader::AddValue(QByteArrayView bytes) {
                      fileRow_, column);
     return;
   }
+  JudgeEncoding(bytes, column);
   if (values_.size() < valueCount_) values_.emplace_back();
   std::string& value = values_[valueCount_ - 1];
   value.clear();
-  std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(value), [](char c) { return c != '\r' && c != '\n'; });
+  for (const char c : bytes) {
+    if (c == '\r' || c == '\n') continue;
+    if (std::ssize(value) == kKeptCellBytes) break;  // too long for any tag: enough kept to tell
+    value.push_back(c);
+  }
 }
 
 void TableReader::EndRow(int terminator) {

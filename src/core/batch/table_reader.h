@@ -28,7 +28,9 @@ struct TableReading {
 
 // Reads a product table from a regular file: comma-separated or tab-separated, whichever
 // splits the first row into more values; UTF-8 with or without a byte-order mark, else code
-// page 932. Values follow RFC 4180: a value in double quotes may hold the separator, line
+// page 932. Characters that neither reads, or that the two read apart (a row in the other
+// encoding, a byte-order mark before code page 932), are refused with their place. A cell is
+// kept only as far as tells that it is longer than kMaxCellCharacters. Values follow RFC 4180: a value in double quotes may hold the separator, line
 // breaks and doubled quotes; blanks around an unquoted value are dropped. CR and LF inside a
 // value are removed. Blank rows, and rows whose values are all empty, are passed over; the
 // first other row names the columns. A row with fewer values than columns gets empty cells
@@ -37,9 +39,9 @@ struct TableReading {
 // above is refused with a message.
 TableReading ReadProductTable(const QString& path);
 
-// The column names and at most `rows` rows, reading no further than needed, for a preview.
-// The table is not complete when the file holds more rows; its encoding is judged from the part
-// read.
+// The column names and at most `rows` rows, reading no further than needed, for a preview;
+// fewer rows when they take more than 1 MiB. The table is not complete when the file holds more;
+// its encoding is judged from the part read.
 TableReading PreviewProductTable(const QString& path, int rows);
 
 }  // namespace ostrel

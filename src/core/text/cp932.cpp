@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -64,10 +65,32 @@ class Converter {
     return out;
   }
 
+  // Whether the whole input converts; the output is made and thrown away a piece at a time.
+  bool Accepts(QByteArrayView input) {
+    std::lock_guard lock(mutex_);
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::array<char, 4096> piece;
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = static_cast<size_t>(input.size());
+    while (inLeft > 0) {
+      char* out = piece.data();
+      size_t outLeft = piece.size();
+      if (iconv(cd_, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) return true;
+      if (errno != E2BIG) return false;
+    }
+    return true;
+  }
+
  private:
   iconv_t cd_;
   std::mutex mutex_;
 };
+
+Converter& FromCp932() {
+  static Converter fromCp932("UTF-8", "CP932");
+  return fromCp932;
+}
 
 }  // namespace
 
@@ -84,10 +107,11 @@ QByteArray EncodeCp932(QStringView text) {
 }
 
 QString DecodeCp932(QByteArrayView bytes) {
-  static Converter fromCp932("UTF-8", "CP932");
   // At most three UTF-8 bytes for every byte, a replacement character included.
   return QString::fromUtf8(
-      fromCp932.Convert(bytes, bytes.size() * 3, "\xEF\xBF\xBD", [](QByteArrayView) -> size_t { return 1; }));
+      FromCp932().Convert(bytes, bytes.size() * 3, "\xEF\xBF\xBD", [](QByteArrayView) -> size_t { return 1; }));
 }
+
+bool IsCp932(QByteArrayView bytes) { return FromCp932().Accepts(bytes); }
 
 }  // namespace ostrel

@@ -140,6 +140,26 @@ TEST_F(BatchFillTest, EveryBadRowIsListedAndTheGoodOnesCanGoOn) {
   EXPECT_EQ(problem, QStringLiteral("3行目「売価」の「時価」：金額として読めません。"));
 }
 
+// A cell longer than a tag line makes its row bad where a template shows it, and only there.
+TEST_F(BatchFillTest, ACellLongerThanALineMakesItsRowBadWhereItIsShown) {
+  const QByteArray longest = QByteArray("品").repeated(kMaxCellCharacters);
+  const ProductTable table = testing::TableFrom("名前,売価,説明\n" + longest + ",100,\n" + longest + "品,100,\nA,100," +
+                                                QByteArray("x").repeated(50000) + "\n");
+  const std::vector<int> rows = {0, 1, 2};
+  const auto templates = ParseFieldTemplates({"", "{名前}", "", "", "", "{売価}"}, table.columns, nullptr);
+  ASSERT_TRUE(templates);
+  const BatchCheck check = CheckBatchRows(Batch{source_, table, *templates, rows, BatchLayout::TenUp});
+  EXPECT_EQ(check.goodRows, (std::vector<int>{0, 2}));
+  ASSERT_EQ(check.issues.size(), 1u);
+  EXPECT_EQ(IssueText(check.issues[0]),
+            QStringLiteral("3行目「名前」の「%1…」：長すぎます（1,000文字まで）。").arg(QString(100, u'品')));
+
+  const auto showingIt = ParseFieldTemplates({"", "{名前}", "{説明}", "", "", "{売価}"}, table.columns, nullptr);
+  ASSERT_TRUE(showingIt);
+  EXPECT_EQ(CheckBatchRows(Batch{source_, table, *showingIt, rows, BatchLayout::TenUp}).leftOut,
+            (std::vector<int>{3, 4}));
+}
+
 // A partly used label sheet: the first page starts at the chosen tag.
 TEST_F(BatchFillTest, TheFirstPageStartsAtTheChosenTag) {
   const std::vector<int> rows = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};

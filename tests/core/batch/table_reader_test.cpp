@@ -118,11 +118,12 @@ TEST(TableReaderTest, EncodingIsJudgedOnTheWholeFile) {
   EXPECT_EQ(cp932.Cell(cp932.rowCount() - 1, 0), QStringLiteral("りんご"));
 
   QByteArray utf8 = "name\n";
-  while (utf8.size() < 65536 - 1) utf8 += "a";
+  while (utf8.size() < 65536 - 1) utf8 += "a\n";
   utf8 += "ご\n";  // three bytes across the first piece's end
+  ASSERT_EQ(utf8.indexOf("ご"), 65536 - 1);
   const ProductTable split = testing::TableFrom(utf8);
   EXPECT_EQ(split.encoding, TableEncoding::Utf8);
-  EXPECT_TRUE(split.Cell(0, 0).endsWith(QStringLiteral("aご")));
+  EXPECT_EQ(split.Cell(split.rowCount() - 1, 0), QStringLiteral("ご"));
 
   // A UTF-8 sequence cut short at the end of the file.
   EXPECT_EQ(testing::TableFrom("a\n\xE3\x81").encoding, TableEncoding::Cp932);
@@ -145,6 +146,13 @@ QByteArray ManyColumns(int count) {
   return header + "\n";
 }
 
+QString UnreadableAt(int row, int column) {
+  return QStringLiteral("%1行目%2列目の文字を、コードページ932（Shift_JIS）としてもUTF-8としても読めません。"
+                        "表をどちらかの文字コードだけで保存し直してください。")
+      .arg(row)
+      .arg(column);
+}
+
 QByteArray ManyRows(int count) { return "a\n" + QByteArray("1\n").repeated(count); }
 
 std::vector<BadTable> BadTables() {
@@ -165,6 +173,14 @@ std::vector<BadTable> BadTables() {
       {"ValueBehindEmptyOnes", "a,b\n1,2,,x\n", "2行目4列目に、列名のない値があります。", 2, 4},
       {"TooManyColumns", ManyColumns(kMaxTableColumns + 1), "表の列が多すぎます（1,000列まで）。", 1},
       {"TooManyRows", ManyRows(kMaxTableRows + 1), "表の行が多すぎます（100,000行まで）。"},
+      // Bytes that no encoding of the file can read; a row from a file in the other encoding,
+      // which would print as nonsense ("縺ｿ縺九ｓ" for "みかん"), whichever encoding the rest is in.
+      {"Cp932WithBytesItDoesNotDefine", Cp932("名前,売価\nりんご,98\n") + "\x85\x40\x82\xA0,80\n",
+       UnreadableAt(3, 1), 3, 1},
+      {"Utf8RowInCp932", Cp932("名前,売価\nりんご,98\n") + "みかん,80\n" + Cp932("なし,120\n"), UnreadableAt(3, 1), 3,
+       1},
+      {"Cp932RowInUtf8", "名前,売価\nりんご,98\n1,\"" + Cp932("みかん") + "\"\nなし,120\n", UnreadableAt(3, 2), 3, 2},
+      {"ByteOrderMarkThenCp932", "\xEF\xBB\xBF" + Cp932("名前,売価\nりんご,98\n"), UnreadableAt(1, 1), 1, 1},
   };
 }
 
@@ -205,6 +221,19 @@ TEST(TableReaderTest, OversizedFilesAndNonFilesAreNotRead) {
   }
 }
 
+// A cell far longer than any tag line is read, and kept only as far as tells that it is too long.
+TEST(TableReaderTest, AHugeCellIsKeptCutShort) {
+  const QByteArray huge = QByteArray("あ").repeated(7 * 1000 * 1000);  // 21 MB in one cell
+  const ProductTable table = testing::TableFrom("名前,売価\n\"" + huge + "\",98\nみかん,80\n");
+  ASSERT_EQ(table.rowCount(), 2);
+  const QString cut = table.Cell(0, 0);
+  EXPECT_GT(cut.size(), kMaxCellCharacters);
+  EXPECT_LE(cut.size(), kKeptCellBytes);
+  EXPECT_TRUE(cut.startsWith(QStringLiteral("あああ")));
+  EXPECT_EQ(table.Cell(0, 1), QStringLiteral("98"));
+  EXPECT_EQ(table.Cell(1, 0), QStringLiteral("みかん"));
+}
+
 TEST(TableReaderTest, PreviewReadsOnlyTheFirstRows) {
   TempFolder folder;
   QByteArray bytes = "名前,売価\n";
@@ -220,6 +249,13 @@ TEST(TableReaderTest, PreviewReadsOnlyTheFirstRows) {
   EXPECT_EQ(preview.table.Cell(49, 0), QStringLiteral("商品49"));
   EXPECT_FALSE(preview.table.complete);
   EXPECT_TRUE(ReadProductTable(path).error);
+
+  // A cell as large as the file: the preview stops a little way into it.
+  const TableReading cut = PreviewProductTable(
+      folder.WriteFile(QStringLiteral("h.csv"), "名前\nりんご\n\"" + QByteArray(3 << 20, 'x') + "\"\nみかん\n"), 50);
+  ASSERT_FALSE(cut.error);
+  EXPECT_EQ(cut.table.rowCount(), 1);
+  EXPECT_FALSE(cut.table.complete);
 
   const TableReading whole = PreviewProductTable(folder.WriteFile(QStringLiteral("s.csv"), "a\n1\n2\n"), 50);
   ASSERT_FALSE(whole.error);
