@@ -1,5 +1,5 @@
 // The batch dialog with a 10,000-row product table: the time from the chosen file to its first
-// rows painted in the dialog's table view, and, apart, the whole table read after them. The
+// rows painted in the dialog's table view, and, apart, the whole table in the view after them. The
 // dialog runs offscreen; the table is written to a temporary folder first.
 #include "batch_dialog.h"
 #include "editing/screen_text_measure.h"
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
   std::vector<double> preview, whole;
   for (int run = 0; run < 20; ++run) {
     BatchDialog dialog(BatchDialogContext{sheet, measure, prompter, printers, service, {}, library, folder.path(),
-                                          folder.path(), QStringLiteral("0"), QStringLiteral("0"), false, kWhite, {}});
+                                          folder.path(), QStringLiteral("0"), QStringLiteral("0"), false, kWhite, {}, {}});
     dialog.show();
     QApplication::processEvents();
     auto* view = dialog.findChild<QTableView*>(QStringLiteral("Table"));
@@ -54,7 +54,8 @@ int main(int argc, char* argv[]) {
     view->viewport()->repaint();  // the first rows painted
     preview.push_back(timer.nsecsElapsed() / 1e6);
     timer.restart();
-    QApplication::processEvents();  // the whole table, read once the preview is shown
+    // The whole table, read on another thread meanwhile.
+    while (view->model()->rowCount() < 10000 && timer.elapsed() < 10000) QApplication::processEvents();
     whole.push_back(timer.nsecsElapsed() / 1e6);
     if (view->model()->rowCount() != 10000) {
       std::fprintf(stderr, "the whole table holds %d rows\n", view->model()->rowCount());
