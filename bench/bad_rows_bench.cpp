@@ -13,6 +13,7 @@
 #include "batch/row_issues.h"
 #include "batch/table_reader.h"
 #include "document/tag_sheet.h"
+#include "process_memory.h"
 #include "text/cp932.h"
 
 #include <QCoreApplication>
@@ -30,16 +31,6 @@ namespace {
 using namespace ostrel;
 
 constexpr int kRows = 100000;
-
-// VmHWM or VmRSS of this process in MiB.
-double StatusMiB(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024;
-  }
-  return 0;
-}
 
 // Writes the products row by row, so that making them raises no peak of memory. Row r (from 0):
 // on every tenth row, from the eighth, a price or a rate that is none, four kinds in turn; on

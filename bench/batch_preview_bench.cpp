@@ -1,12 +1,7 @@
 // The batch dialog with a 10,000-row product table: the time from the chosen file to its first
 // rows painted in the dialog's table view, and, apart, the whole table in the view after them. The
 // dialog runs offscreen; the table is written to a temporary folder first.
-#include "batch_dialog.h"
-#include "editing/screen_text_measure.h"
-#include "pictures/header_library.h"
-#include "printing/printer_selection.h"
-#include "support/fake_printer_service.h"
-#include "support/scripted_prompter.h"
+#include "offscreen_batch_dialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -35,19 +30,11 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  TagSheet sheet;
-  ScreenTextMeasure measure;
-  testing::ScriptedPrompter prompter;
-  PrinterSelection printers;
-  testing::FakePrinterService service;
-  const HeaderLibrary library(folder.filePath(QStringLiteral("library")));
   std::vector<double> preview, whole;
   for (int run = 0; run < 20; ++run) {
-    BatchDialog dialog(BatchDialogContext{sheet, measure, prompter, printers, service, {}, library, folder.path(),
-                                          folder.path(), QStringLiteral("0"), QStringLiteral("0"), false, kWhite, {}, {}});
-    dialog.show();
-    QApplication::processEvents();
-    auto* view = dialog.findChild<QTableView*>(QStringLiteral("Table"));
+    OffscreenBatchDialog offscreen(folder.path());
+    BatchDialog& dialog = offscreen.dialog();
+    QTableView* view = &offscreen.view();
     QElapsedTimer timer;
     timer.start();
     dialog.OpenTable(path);

@@ -7,12 +7,8 @@
 #include "batch/batch_fill.h"
 #include "batch/field_template.h"
 #include "batch/table_reader.h"
-#include "batch_dialog.h"
-#include "editing/screen_text_measure.h"
-#include "pictures/header_library.h"
-#include "printing/printer_selection.h"
-#include "support/fake_printer_service.h"
-#include "support/scripted_prompter.h"
+#include "offscreen_batch_dialog.h"
+#include "process_memory.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -32,16 +28,6 @@ namespace {
 using namespace ostrel;
 
 constexpr int kRows = 100;
-
-// VmHWM or VmRSS of this process in MiB.
-double StatusMiB(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').first().toDouble() / 1024;
-  }
-  return 0;
-}
 
 // How long the event loop stood still at most: a timer due every millisecond notes the gaps.
 class StallWatch {
@@ -90,9 +76,7 @@ int main(int argc, char* argv[]) {
   std::printf("table of %.1f MB, one cell of 20 MB\n", QFile(path).size() / 1e6);
 
   // The peak counted from here: writing the file is not the reading's.
-  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
-  clearRefs.close();
+  ResetPeakMemory();
   const double before = StatusMiB("VmHWM:");
   QElapsedTimer timer;
   timer.start();
@@ -113,17 +97,9 @@ int main(int argc, char* argv[]) {
                 check.goodRows.size(), check.issues.empty() ? "none" : qPrintable(IssueText(check.issues[0])));
   }
 
-  TagSheet sheet;
-  ScreenTextMeasure measure;
-  testing::ScriptedPrompter prompter;
-  PrinterSelection printers;
-  testing::FakePrinterService service;
-  const HeaderLibrary library(folder.filePath(QStringLiteral("library")));
-  BatchDialog dialog(BatchDialogContext{sheet, measure, prompter, printers, service, {}, library, folder.path(),
-                                        folder.path(), QStringLiteral("0"), QStringLiteral("0"), false, kWhite, {}, {}});
-  dialog.show();
-  QApplication::processEvents();
-  auto* view = dialog.findChild<QTableView*>(QStringLiteral("Table"));
+  OffscreenBatchDialog offscreen(folder.path());
+  BatchDialog& dialog = offscreen.dialog();
+  QTableView* view = &offscreen.view();
   StallWatch stalls;
   stalls.Start();
   QTimer::singleShot(0, &dialog, [&] { dialog.OpenTable(path); });

@@ -12,6 +12,7 @@
 #include "main_window.h"
 #include "pictures/header_library.h"
 #include "pictures/picture_import.h"
+#include "process_memory.h"
 #include "shell/fonts.h"
 #include "support/fake_command_hook.h"
 #include "support/fake_printer_service.h"
@@ -60,15 +61,6 @@ constexpr qint64 kMiB = 1024 * 1024;
 // bounds; kept here as well, so that the table can be made of the program before them too).
 constexpr qint64 kFileBytes = 32 * kMiB;
 constexpr qint64 kMultiScanFileBytes = 16 * kMiB;
-
-double PeakMiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  }
-  return 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The pictures
@@ -277,7 +269,7 @@ int RunRoute(const QString& route, const QString& file, const QString& root) {
   QString result;
   if (route == u"start-up") {
     entry(QStringLiteral("001.bmp"));
-    before = PeakMiB();
+    before = StatusMiB("VmHWM:");
     timer.start();
     window.Start();
     result = window.window->state().sheet.headerPictureName;
@@ -287,7 +279,7 @@ int RunRoute(const QString& route, const QString& file, const QString& root) {
     data.setUrls({QUrl::fromLocalFile(file)});
     TagCell* tag = window.window->findChildren<TagCell*>().first();
     const QPoint onTag = tag->mapTo(window.window.get(), tag->rect().center());
-    before = PeakMiB();
+    before = StatusMiB("VmHWM:");
     timer.start();
     QDragEnterEvent enter(onTag, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.window.get(), &enter);
@@ -301,21 +293,22 @@ int RunRoute(const QString& route, const QString& file, const QString& root) {
     // Named after 001.bmp, which start-up reads.
     for (const char* name : {"a1.bmp", "a2.bmp", "a3.bmp", "a4.bmp"}) entry(QString::fromLatin1(name));
     window.Start();
-    before = PeakMiB();
+    before = StatusMiB("VmHWM:");
     timer.start();
     window.window->findChild<HeaderPickerWidget*>()->TogglePicker();
     window.Show();
     result = QStringLiteral("shown");
   } else if (route == u"marker") {
     window.Start();
-    before = PeakMiB();
+    before = StatusMiB("VmHWM:");
     timer.start();
     const auto canvas = FitToHeaderStrip(file);
     result = canvas ? QStringLiteral("%1 x %2").arg(canvas->width()).arg(canvas->height()) : QStringLiteral("refused");
   } else {
     return 2;
   }
-  std::printf("%.0f %.0f %.0f %.0f %s\n", timer.WallMs(), timer.CpuMsSince(), before, PeakMiB(), qPrintable(result));
+  std::printf("%.0f %.0f %.0f %.0f %s\n", timer.WallMs(), timer.CpuMsSince(), before, StatusMiB("VmHWM:"),
+              qPrintable(result));
   return 0;
 }
 
