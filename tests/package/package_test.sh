@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The Debian package as a shop would install it: built with CPack from this build, checked by
-# lintian, unpacked into a temporary root, its menu entry and manual pages checked, and the
-# program started through its link on the PATH with a new home folder, in a virtual X server;
+# lintian, unpacked into a temporary root, its menu entry, AppStream data and manual pages
+# checked, its programs checked for Debian's hardening (when the build has Debian's flags), and
+# the program started through its link on the PATH with a new home folder, in a virtual X server;
 # the settings must land in ~/.config/Ostrel28 whatever folder the link lies in, and the manual
 # button opens the manual with xdg-open, or says where it lies when there is none.
-#   package_test.sh BUILD_DIR CUPS_SOCKET
+#   package_test.sh BUILD_DIR CUPS_SOCKET hardened|plain
 set -euo pipefail
 if [ -z "${OSTREL_IN_XVFB:-}" ]; then
   OSTREL_IN_XVFB=1 exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96 -noreset" "$0" "$@"
 fi
 build=$(cd "$1" && pwd)
 export CUPS_SERVER=$(realpath "$2")
+hardening=${3:?hardened or plain}
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -30,9 +32,13 @@ for needed in fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n li
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] ||
   fail "the package does not recommend xdg-utils, which opens the manual"
-# Debian's own checks: no error (the notes kept are told in the README).
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+# Debian's own checks: no error (the notes kept are told in the README), and with Debian's flags
+# no note of hardening left out (fortified functions, relro, bindnow, PIE).
+lintian --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian finds errors in the package"; }
+if [ "$hardening" = hardened ] && grep ' hardening-' "$work/lintian.log" >&2; then
+  fail "lintian finds the programs built without some of Debian's hardening"
+fi
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -40,6 +46,20 @@ program_dir=$root/usr/lib/ostrel/Ostrel28
 for file in ostrel ostrel-print ostrel-send ostrel-printers libostrel-printers.so ostrel.htm; do
   [ -f "$program_dir/$file" ] || fail "missing $program_dir/$file"
 done
+# Each program and the printing module, read directly: relocations read-only and bound at start,
+# the stack protector in (which lintian does not check), and fortified functions called (lintian
+# says nothing of a file that calls no function that could be fortified).
+if [ "$hardening" = hardened ]; then
+  for file in ostrel ostrel-print ostrel-send ostrel-printers libostrel-printers.so; do
+    [[ $(readelf -lW "$program_dir/$file") == *GNU_RELRO* ]] || fail "$file: no read-only relocations (relro)"
+    [[ $(readelf -dW "$program_dir/$file") == *BIND_NOW* ]] || fail "$file: relocations not bound at start (bindnow)"
+    symbols=$(readelf --dyn-syms -W "$program_dir/$file")
+    [[ $symbols == *" __stack_chk_fail"* ]] || fail "$file: no stack protector"
+    grep -qE ' __[a-z0-9]+_chk(@| |$)' <<<"$symbols" || fail "$file: no fortified function (_FORTIFY_SOURCE)"
+  done
+else
+  echo "package: the build is without Debian's flags; its hardening is not checked"
+fi
 for command in ostrel ostrel-print ostrel-send; do
   [ "$(readlink "$root/usr/bin/$command")" = "../lib/ostrel/Ostrel28/$command" ] ||
     fail "usr/bin/$command is no relative link to the program folder"
@@ -51,6 +71,31 @@ grep -q '^Icon=ostrel$' "$desktop" || fail "the desktop file names another icon"
 [ "$(sed -n 's/^Path=//p' "$desktop")" = /usr/lib/ostrel/Ostrel28 ] ||
   fail "the desktop file starts the program elsewhere"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/ostrel.svg" ] || fail "no icon in the hicolor theme"
+# The AppStream data software centres list the program by: valid with every hint shown, offline
+# (the screenshot and homepage lie on the company's site), its launchable the installed menu
+# entry. The one note left: AppStream does not know the company's top-level domain, .example.
+metainfo=$root/usr/share/metainfo/example.quenvar.ostrel.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream data in usr/share/metainfo: $(ls "$root/usr/share/metainfo" 2>&1)"
+appstreamcli validate-tree --pedantic --no-net "$root" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the AppStream data is not valid"; }
+if grep -E '^ *[EWIP]: ' "$work/appstream.log" | grep -v ': cid-maybe-not-rdns example\.quenvar\.ostrel$' >&2; then
+  fail "appstreamcli notes more than the component id's domain"
+fi
+# Named and summed up in English and in Japanese, with the menu entry's names.
+python3 - "$metainfo" "$desktop" <<'PYTHON' || fail "the AppStream data's names and summaries"
+import sys, xml.etree.ElementTree as ET
+lang = '{http://www.w3.org/XML/1998/namespace}lang'
+component = ET.parse(sys.argv[1]).getroot()
+entry = dict(line.rstrip('\n').split('=', 1) for line in open(sys.argv[2], encoding='utf-8') if '=' in line)
+for tag, wanted in (('name', {None: entry['Name'], 'ja': entry['Name[ja]']}), ('summary', {None: None, 'ja': None})):
+    found = {e.get(lang): e.text for e in component.findall(tag)}
+    for language, text in wanted.items():
+        where = f'{tag} in {language or "English"}'
+        if not found.get(language):
+            sys.exit(f'no {where}')
+        if text is not None and found[language] != text:
+            sys.exit(f'{where}: {found[language]!r}, not the menu entry\'s {text!r}')
+PYTHON
 for page in ostrel ostrel-print ostrel-send; do
   file=$root/usr/share/man/man1/$page.1.gz
   [ -f "$file" ] || fail "no gzipped manual page of $page"
@@ -80,11 +125,20 @@ xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' >/dev/null ||
 
 # The manual button (720 twips square at 13320, 240; 15 twips a pixel).
 windows() { xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' 2>/dev/null | wc -l; }
-eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$')")"
+main=$(xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$')
+eval "$(xdotool getwindowgeometry --shell "$main")"
 manual_button() { xdotool mousemove $((X + 13680 / 15)) $((Y + 600 / 15)) click 1; }
 manual_button
 for _ in $(seq 50); do [ "$(windows)" -eq 2 ] && break; sleep 0.1; done
 [ "$(windows)" -eq 2 ] || fail "without xdg-open the manual button said nothing"
+# No window manager gives the message the keyboard: given here, and waited for, before its Return.
+message=$(xdotool search --onlyvisible --name '^Ostrel\[Quenvarアプリ\]$' | grep -vx "$main")
+for _ in $(seq 50); do
+  xdotool windowfocus "$message" 2>/dev/null || true
+  [ "$(xdotool getwindowfocus -f)" = "$message" ] && break
+  sleep 0.1
+done
+[ "$(xdotool getwindowfocus -f)" = "$message" ] || fail "the message of the manual button did not take the keyboard"
 xdotool key Return
 for _ in $(seq 50); do [ "$(windows)" -eq 1 ] && break; sleep 0.1; done
 [ "$(windows)" -eq 1 ] || fail "the message of the manual button did not close"
