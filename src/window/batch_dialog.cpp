@@ -62,8 +62,12 @@ QString ChooseFile(QWidget* parent, const QString& title, const QString& filter,
   dialog.setDefaultSuffix(suffix);
   dialog.setObjectName(QStringLiteral("BatchFileDialog"));
   if (offers && offeredFile.isFile()) dialog.selectFile(offeredFile.fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  // The file as it stood when the clerk accepted: the folder's listing, still arriving, may yet
+  // choose the offered file again in the name box before the dialog is gone.
+  QString chosen;
+  QObject::connect(&dialog, &QFileDialog::fileSelected, &dialog, [&chosen](const QString& file) { chosen = file; });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return chosen;
 }
 
 QLabel* ProblemLabel(QWidget* parent) {
