@@ -6,9 +6,8 @@ prints them to the private CUPS queue: one job of three pages, each row's name o
 
 import os
 import sys
-import time
 
-from window_session import click, fail, printing_session, step, visible_window, wait_for, xdotool
+from window_session import choose_file, click, fail, focus, printing_session, step, type_into_box, wait_window, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import page_of, wait_for_output, words_of  # noqa: E402
@@ -32,26 +31,18 @@ def main():
         step("the toolbar's 一括作成 opens the dialog")
         session.start()
         click(session.twips(2880 + 360, 240 + 360))
-        wait_for("no batch dialog", lambda: visible_window("^一括作成$"))
-        # Without a window manager the keyboard goes where it is given.
-        focus = lambda: xdotool("windowfocus", "--sync", visible_window("^一括作成$"))  # noqa: E731
-        focus()
+        dialog = wait_window("^一括作成$")
+        focus(dialog)
 
         step("the table is chosen in the file dialog")
         xdotool("key", "alt+o")
-        wait_for("no file dialog", lambda: visible_window("^表のファイルを開く$"))
-        time.sleep(0.3)
-        xdotool("type", "--delay", "20", table)
-        xdotool("key", "Return")
-        wait_for("the file dialog stayed", lambda: not visible_window("^表のファイルを開く$"))
+        choose_file("^表のファイルを開く$", table, dialog)
 
         step("templates for the name and the price, then print")
-        focus()
         xdotool("key", "alt+2")
-        xdotool("type", "--delay", "20", "{name}")
+        type_into_box("{name}", "the template of field 2")
         xdotool("key", "alt+6")
-        xdotool("type", "--delay", "20", "{price}")
-        time.sleep(0.3)
+        type_into_box("{price}", "the template of field 6")
         xdotool("key", "alt+p")
         why = wait_for_output(output)
         if why:

@@ -17,8 +17,8 @@ import os
 import sys
 import time
 
-from window_session import (bind_characters, click, fail, printing_session, step, visible_window, wait_for, wait_until,
-                            xdotool)
+from window_session import (bind_characters, choose_file, click, fail, focus, printing_session, step, type_into_box,
+                            wait_for, wait_until, wait_window, xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import ipp_jobs, is_black, page_of, wait_for_output, words_of  # noqa: E402
@@ -79,9 +79,7 @@ def write_table(path, rows, encoding, bom=b""):
 
 def toggle_skipping_and_print(output):
     """Ticks or unticks 問題のある行を除いて印刷 (Alt+K), prints (Alt+P) and waits for the job."""
-    xdotool("key", "alt+k")
-    time.sleep(0.3)
-    xdotool("key", "alt+p")
+    xdotool("key", "alt+k", "alt+p")
     why = wait_for_output(output)
     if why:
         fail(why)
@@ -151,28 +149,19 @@ def main():
         click(session.tag_point(0, 3, 25))
         editor = session.tag_point(0, 84, 12.70 + 1.5)
         wait_until("no editor on field 1 of tag 0", lambda screen: screen.pixel(*editor) == EDITOR_YELLOW)
-        xdotool("type", "--delay", "20", SHEET_TEXT)
+        type_into_box(SHEET_TEXT, "the editor on field 1 of tag 0")
         xdotool("key", "Return")
         wait_until("the text typed is not shown on field 1 of tag 0",
                    lambda screen: screen.pixel(*editor) != EDITOR_YELLOW and field_1(screen))
 
         step("the toolbar's 一括作成 opens the dialog; the table is chosen in the file dialog")
         click(session.twips(2880 + 360, 240 + 360))
-        wait_for("no batch dialog", lambda: visible_window(DIALOG))
-        dialog = visible_window(DIALOG)
-        # Without a window manager the keyboard goes where it is given.
-        focus = lambda: xdotool("windowfocus", "--sync", dialog)  # noqa: E731
-        focus()
+        dialog = wait_window(DIALOG)
+        focus(dialog)
 
         def choose(path):
             xdotool("key", "alt+o")
-            wait_for("no file dialog", lambda: visible_window(FILE_DIALOG))
-            time.sleep(0.3)
-            xdotool("key", "ctrl+a")
-            xdotool("type", "--delay", "20", path)
-            xdotool("key", "Return")
-            wait_for("the file dialog stayed", lambda: not visible_window(FILE_DIALOG))
-            focus()
+            choose_file(FILE_DIALOG, path, dialog)
 
         choose(table)
 
@@ -180,8 +169,7 @@ def main():
         for field, text in enumerate(TEMPLATES, 1):
             if text:
                 xdotool("key", "alt+%d" % field)
-                xdotool("type", "--delay", "20", text)
-        time.sleep(0.3)
+                type_into_box(text, "the template of field %d" % field)
         xdotool("key", "alt+p")
         wait_for("no message box refused the print", lambda: len(dialogs()) == 2)
         box = next(window for window in dialogs() if window != dialog)
@@ -190,7 +178,7 @@ def main():
             kept = [line.strip('"') for line in file.read().decode("cp932").split("\r\n")[1:7]]
         if kept != TEMPLATES:
             fail("the dialog holds the templates %s, typed were %s" % (kept, TEMPLATES))
-        xdotool("windowfocus", "--sync", box)
+        focus(box)
         xdotool("key", "Return")
         wait_for("the message box stayed", lambda: dialogs() == [dialog])
         end = time.monotonic() + 3
@@ -200,7 +188,7 @@ def main():
             time.sleep(0.2)
 
         step("with 問題のある行を除いて印刷 ticked, the other rows print as one job")
-        focus()
+        focus(dialog)
         toggle_skipping_and_print(output)
         if len(dialogs()) != 1:
             fail("a message box came with the print that left the bad rows out")

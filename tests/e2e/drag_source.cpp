@@ -1,6 +1,8 @@
 // A stand-in for a file manager in the end-to-end tests: a small window at the screen's top-left
 // corner that, when the mouse is pressed on it, drags the files named on its command line as a
-// file manager does (text/uri-list). It prints "dropped" or "ignored" when the drag ends.
+// file manager does (text/uri-list). It prints "accepts" or "refuses" whenever the window under
+// the drag changes its answer (a drop is made only once one has accepted), and "dropped" or
+// "ignored" when the drag ends.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -25,6 +27,10 @@ class DragSource : public QWidget {
     auto* data = new QMimeData;
     data->setUrls(urls_);
     drag->setMimeData(data);
+    QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+      std::printf("%s\n", action == Qt::IgnoreAction ? "refuses" : "accepts");
+      std::fflush(stdout);
+    });
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     std::printf("%s\n", action == Qt::IgnoreAction ? "ignored" : "dropped");
     std::fflush(stdout);

@@ -23,6 +23,10 @@ home=$work/home
 shots=$work/shots
 mkdir -p "$home" "$shots"
 export HOME=$home
+# A runtime folder of its own: the program's command socket lies there, and a program started
+# elsewhere from a folder of the same name must not answer for this one.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME XAUTHORITY
 cd "$home"
 app=
@@ -183,6 +187,14 @@ wait_for() {
   local end
   end=$(( $(now) + 10 * 1000000 ))
   until eval "$2"; do (( $(now) < end )) || fail "$1${3:+: $(eval "$3")}"; sleep 0.1; done
+}
+# Waits for a question titled TITLE (a pattern) and gives it the keyboard, as a window manager
+# would: keys sent before the X server has given it would go to the window under the mouse.
+focus_question() {
+  local title=$1 question=
+  wait_for "no question titled $title" 'question=$(visible_window "$title"); [ -n "$question" ]'
+  wait_for "the keyboard did not go to the question $1" \
+    'xdotool windowfocus "$question" 2>/dev/null; [ "$(xdotool getwindowfocus -f)" = "$question" ]'
 }
 
 # --- the editor ---------------------------------------------------------------------------------
@@ -361,13 +373,13 @@ wait_editor 0 1 3 2
 settle
 filled=$(shot filled)
 press_twips 360 600
-wait_for "no new-sheet question" '[ -n "$(visible_window "^新規作成$")" ]'
+focus_question "^新規作成$"
 xdotool key Return
 wait_for "the new-sheet question stays open after Enter" '[ -z "$(visible_window "^新規作成$")" ]'
 settle
 wait_same "$filled" "$SHEET" "the sheet changed after answering the new-sheet question with Enter"
 press_twips 360 600
-wait_for "no new-sheet question" '[ -n "$(visible_window "^新規作成$")" ]'
+focus_question "^新規作成$"
 xdotool key alt+y
 wait_for "the new-sheet question stays open after Alt+Y" '[ -z "$(visible_window "^新規作成$")" ]'
 settle
@@ -389,7 +401,7 @@ step "delete ａｂｃ"
 press_twips 1080 600
 wait_until 5 "the open panel did not show" 'panel_shown "$last"'
 press_twips $(( 5400 + 427 )) $(( 1080 + 247 ))
-wait_for "no delete question" '[ -n "$(visible_window "^削除$")" ]'
+focus_question "^削除$"
 xdotool key Return
 wait_for "the delete question stays open after Enter" '[ -z "$(visible_window "^削除$")" ]'
 wait_for "ａｂｃ is still there after answering the delete question with Enter" '[ ! -e "$saved" ]'

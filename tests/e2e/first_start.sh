@@ -6,8 +6,11 @@ set -euo pipefail
 program=$1
 export CUPS_SERVER=$2
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home
+# A runtime folder of its own: the program's command socket lies there, and a program started
+# elsewhere from a folder of the same name must not answer for this one.
+runtime=$(mktemp -d)
+trap 'rm -rf "$home" "$runtime"' EXIT
+export HOME=$home XDG_RUNTIME_DIR=$runtime
 unset XDG_CONFIG_HOME
 cd "$home"
 
@@ -27,18 +30,34 @@ wait_for_window() {
   echo "$id"
 }
 
-# Starts the program, waits for its window, runs the commands given in it (typed keys), and ends
-# it with the signal in $signal (TERM by default): it must close without asking anything.
+# Types the text into the box that has the keyboard and waits until the box holds it, read back
+# through the clipboard (which first holds a text of its own): selected whole and copied, the caret
+# then put back at its end. The copy comes after the typed keys, so they have all been handled.
+type_and_check() {
+  local marker="(nothing copied $RANDOM$RANDOM)" copied=
+  xdotool type --delay 80 "$1"
+  printf %s "$marker" | xclip -selection clipboard -i >/dev/null 2>&1
+  xdotool key --delay 20 ctrl+a ctrl+c End
+  for _ in $(seq 100); do
+    copied=$(timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null) || copied=$marker
+    [ "$copied" != "$marker" ] && break
+    sleep 0.1
+  done
+  [ "$copied" = "$1" ] || fail "the editor holds '$copied', typed was '$1'"
+}
+
+# Starts the program, waits for its window, types the text given (if any) into the editor, where
+# the program starts it, and ends it with the signal in $signal (TERM by default): it must close
+# without asking anything.
 start_and_close() {
   "$program" &
   local pid=$!
   local window
   window=$(wait_for_window)
   if [ $# -gt 0 ]; then
+    # No window manager gives the window the keyboard.
     xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window"
-    sleep 0.5
-    "$@"
-    sleep 0.5
+    type_and_check "$1"
   fi
   kill "-${signal:-TERM}" "$pid"
   wait "$pid" || fail "the program did not end cleanly on SIG${signal:-TERM}"
@@ -74,7 +93,7 @@ holds "$settings" '\r\n003.bmp\r\n 1.5 \r\n-.5 \r\n\r\n\r\n\r\n\r\n\r\n' || fail
 # settings folder, and the next start offers it (Enter: the default, Yes) and opens it; it is
 # then still unsaved, so the next signal keeps it again.
 recovery="$home/.config/Ostrel28/unsaved_sheet"
-start_and_close xdotool type --delay 80 'Kiwi'
+start_and_close Kiwi
 [ -f "$recovery" ] || fail "SIGTERM kept no recovery copy of the typed tag"
 grep -q 'Kiwi' "$recovery" || fail "the recovery copy lacks the typed text: $(od -c < "$recovery" | head)"
 kept=$(bytes < "$recovery")

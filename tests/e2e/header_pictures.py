@@ -13,13 +13,15 @@ strip.
 """
 
 import os
+import select
 import signal
 import subprocess
 import sys
 import time
 
-from window_session import (BLUE, GREEN, RED, WHITE, Raster, Session, click, close, fail, px, run_in_x_server,
-                            shot, step, tw, visible_window, wait_for, wait_until, xdotool)
+from window_session import (BLUE, GREEN, RED, WHITE, Raster, Session, click, close, fail, focus, popups, px,
+                            run_in_x_server, shot, step, tw, type_into_box, visible_window, wait_for, wait_until,
+                            wait_window, xdotool)
 
 run_in_x_server()
 program, print_tool, drag_source, cups_socket = map(os.path.abspath, sys.argv[1:5])
@@ -60,19 +62,40 @@ def open_picker():
     wait_until("the picker did not open under the header sample", picker_shown)
 
 
+class Said:
+    """The lines a program writes to its output, as they come."""
+
+    def __init__(self, pipe):
+        self.pipe, self.rest, self.lines = pipe, b"", []
+
+    def read(self):
+        while select.select([self.pipe], [], [], 0)[0]:
+            part = os.read(self.pipe.fileno(), 4096)
+            if not part:
+                break
+            self.rest += part
+        *done, self.rest = self.rest.split(b"\n")
+        self.lines += [line.decode() for line in done]
+        return self.lines
+
+
 def drag(path, target):
-    """Drags the file from a stand-in file manager at the screen's corner to the target point."""
-    source = session.spawn([drag_source, path], stdout=subprocess.PIPE, text=True)
-    wait_for("the drag source did not show", lambda: visible_window("^drag source$"))
-    time.sleep(0.3)
+    """Drags the file from a stand-in file manager at the screen's corner to the target point,
+    and lets go once the window has taken the drag there."""
+    source = session.spawn([drag_source, path], stdout=subprocess.PIPE)
+    said = Said(source.stdout)
+    wait_window("^drag source$")
     xdotool("mousemove", 60, 60, "mousedown", 1)
-    for i in range(1, 21):
+    for i in range(1, 21):  # a hand's pace, which the drag follows
         xdotool("mousemove", 60 + (target[0] - 60) * i // 20, 60 + (target[1] - 60) * i // 20)
         time.sleep(0.03)
     xdotool("mousemove", target[0] + 2, target[1] + 2)
-    time.sleep(0.2)
+    wait_for(lambda: "the window did not accept the drag of %s: the drag source said %s" % (path, said.lines),
+             lambda: said.read()[-1:] == ["accepts"])
     xdotool("mouseup", 1)
-    if source.stdout.readline().strip() != "dropped":
+    wait_for(lambda: "the drag of %s did not end: the drag source said %s" % (path, said.lines),
+             lambda: said.read()[-1:] in (["dropped"], ["ignored"]))
+    if said.lines[-1] != "dropped":
         fail("the window did not take the dragged file %s" % path)
     return source
 
@@ -97,9 +120,11 @@ try:
     step("open the picker, delete entry 004 through the right-button menu")
     open_picker()
     click(slot_point(3), 3)
-    time.sleep(0.3)
+    wait_for("the right button showed no menu", popups)
     xdotool("key", "d")
-    wait_for("no question titled 削除 after the menu item", lambda: visible_window("^削除$"))
+    question = wait_for("no question titled 削除 after the menu item",
+                        lambda: not popups() and visible_window("^削除$"))
+    focus(question)
     xdotool("key", "Return")  # Yes, the default answer
     wait_for("004.bmp was not deleted after Yes", lambda: not os.path.exists(os.path.join(library, "004.bmp")))
     wait_until("the picker stays open after the deletion", lambda s: not picker_shown(s))
@@ -120,7 +145,8 @@ try:
 
     step("drag a PNG onto the editor over tag 0: a new entry, and the editor's text stays")
     click(session.tag_point(0, 45, 30))
-    xdotool("type", "x")
+    session.wait_editor(0, 1)
+    type_into_box("x", "the editor on tag 0")
     source = drag(badge, session.tag_point(0, 40, 14))  # the editor lies on field 1
     wait_for("the dropped PNG did not become 006.bmp", lambda: os.path.exists(os.path.join(library, "006.bmp")))
     source.terminate()

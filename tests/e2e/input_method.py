@@ -32,7 +32,8 @@ import sys
 import tempfile
 import time
 
-from window_session import CAPTION, WindowPlace, close, shot, tw, visible_window, xdotool
+import window_session
+from window_session import CAPTION, WindowPlace, close, focus, popups, region, shot, shown, tw, visible_window, xdotool
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import read_tag_file, run  # noqa: E402
@@ -60,6 +61,10 @@ class Failed(Exception):
     pass
 
 
+# A failure in what the window session waits for fails the case, not the run.
+window_session.failure = Failed
+
+
 class Stopped(Exception):
     """The watchdog or a signal: the run ends, its cases unfinished."""
 
@@ -83,6 +88,16 @@ def key(*names):
 
 def type_text(text):
     xdotool("type", "--delay", "40", text)
+
+
+def paste_text(text):
+    """Puts the text into the box that has the keyboard in one piece, through the clipboard. A
+    path typed into a file dialog's name box goes key by key through the input method until the
+    box's completion list opens and takes the keyboard; the keys after that reach the box past
+    the input method, before those still in it, and the path comes out jumbled."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    key("ctrl+v")
 
 
 def click(point):
@@ -215,17 +230,22 @@ class Machine:
                    CUPS_SERVER=os.path.join(self.work, "no-printer.sock"))
         self.app = self.spawn([self.program], "program.log", cwd=self.home, env=env)
         size = "%dx%d" % (tw(14970), tw(10020))
+        answered = set()
 
         def main_window():
             if self.app.poll() is not None:
                 raise Failed("the program ended at start: %s" % self.tail("program.log"))
             for window in xdotool("search", "--onlyvisible", "--name", CAPTION).split():
+                # (A window closing meanwhile has no geometry.)
                 geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-                if "%sx%s" % (geometry["WIDTH"], geometry["HEIGHT"]) == size:
+                if "%sx%s" % (geometry.get("WIDTH"), geometry.get("HEIGHT")) == size:
                     return window
-                # The notice that there is no printer, with the window's caption: its OK.
-                xdotool("windowfocus", "--sync", window)
-                key("Return")
+                # The notice that there is no printer, with the window's caption: its OK, once; it
+                # may take a moment to close.
+                if geometry and window not in answered:
+                    answered.add(window)
+                    focus(window)
+                    key("Return")
             return None
 
         return wait_for("the window did not appear", main_window, timeout=30)
@@ -345,20 +365,6 @@ class Window(WindowPlace):
     def wait_editor(self, tag, field):
         wait_for("the editor did not go to field %d of tag %d" % (field, tag), lambda: self.editor_on(tag, field))
 
-    def settle(self):
-        """Lets the program catch up: the mouse goes onto the print button and, once its hover
-        highlight shows, back onto the bare toolbar, which hides it again. Once the highlight
-        has come and gone, every earlier event has been handled and painted."""
-        button = (self.x + tw(2160), self.y + tw(240), self.x + tw(2880), self.y + tw(960))
-        rest = self.twips(9600, 1650)
-        xdotool("mousemove", *rest)
-        time.sleep(0.05)
-        before = region(shot(), *button)
-        xdotool("mousemove", (button[0] + button[2]) // 2, (button[1] + button[3]) // 2)
-        wait_for("the print button shows no hover highlight", lambda: region(shot(), *button) != before, timeout=5)
-        xdotool("mousemove", *rest)
-        wait_for("the print button's hover highlight stays", lambda: region(shot(), *button) == before, timeout=5)
-
     def recover(self):
         """After a failed case: no composition, the file panel closed, the input method off."""
         key("Escape")
@@ -399,10 +405,6 @@ class Window(WindowPlace):
     def files(self):
         data = self.machine.data
         return set(os.listdir(data)) if os.path.isdir(data) else set()
-
-
-def region(screen, x0, y0, x1, y1):
-    return b"".join(screen.data[3 * (y * screen.width + x0):3 * (y * screen.width + x1)] for y in range(y0, y1))
 
 
 def input_method_on():
@@ -585,14 +587,15 @@ def batch_dialog_template(window, log):
     input_method_off()
     click(window.twips(2880 + 360, 240 + 360))
     dialog = wait_for("no batch dialog", lambda: visible_window("^一括作成$"))
-    xdotool("windowfocus", "--sync", dialog)
+    focus(dialog)
     key("alt+o")
-    wait_for("no file dialog", lambda: visible_window("^表のファイルを開く$"))
-    time.sleep(0.3)
-    type_text(table)
+    chooser = wait_for("no file dialog", lambda: visible_window("^表のファイルを開く$"))
+    focus(chooser)
+    paste_text(table)
     key("Return")
-    wait_for("the file dialog stayed", lambda: not visible_window("^表のファイルを開く$"))
-    xdotool("windowfocus", "--sync", dialog)
+    # Its completion list holds the keyboard a moment longer.
+    wait_for("the file dialog stayed", lambda: not shown(chooser) and not popups())
+    focus(dialog)
     log.set_mark()
     key("alt+1")
     log.wait_focus("Template1")
@@ -604,7 +607,7 @@ def batch_dialog_template(window, log):
     click((int(place["X"]) + int(place["WIDTH"]) // 2, int(place["Y"]) + 150))  # the table's rows
     log.wait_quiet()
     elsewhere = [(w, c) for w, _, c in log.events() if c and w != "Template1"]
-    xdotool("windowfocus", "--sync", dialog)
+    focus(dialog)
     key("alt+2")
     log.wait_focus("Template2")
     # The input method's mode goes with the box: off here, from whatever mode it is in.
@@ -616,13 +619,14 @@ def batch_dialog_template(window, log):
     commit_typed(log, "Template6", "{nedan}", "｛ねだん｝")
     input_method_off()
     key("alt+d")
-    wait_for("no PDF file dialog", lambda: visible_window("^PDFに書き出す$"))
-    time.sleep(0.3)
-    type_text(pdf)
+    chooser = wait_for("no PDF file dialog", lambda: visible_window("^PDFに書き出す$"))
+    focus(chooser)
+    paste_text(pdf)
     key("Return")
     wait_for("no PDF was written", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0)
+    wait_for("the PDF file dialog stayed", lambda: not shown(chooser) and not popups())
     text = run("pdftotext", pdf, "-")
-    xdotool("windowfocus", "--sync", dialog)
+    focus(dialog)
     key("Escape")
     wait_for("the dialog stayed", lambda: not visible_window("^一括作成$"))
     verify(("words given to other boxes", elsewhere, []),

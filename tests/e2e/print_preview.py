@@ -18,8 +18,9 @@ import sys
 import tempfile
 import time
 
-from window_session import (CAPTION, bind_characters, click, fail, printing_session, shot, step, tw,
-                            visible_window, wait_for, wait_until, xdotool)
+import window_session
+from window_session import (CAPTION, bind_characters, choose_file, click, fail, printing_session, shot, step, tw,
+                            type_into_box, visible_window, wait_until, wait_window, xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import page_of, read_tag_file, wait_for_output, words_of  # noqa: E402
@@ -64,11 +65,11 @@ def expect_no_job(socket, output, before, when):
 
 
 def focus(name):
-    """Gives the keyboard to the window (there is no window manager to do it)."""
+    """Gives the keyboard to the window (there is no window manager to do it); gives the window."""
     window = visible_window(name)
     if not window:
         fail("no window " + name)
-    xdotool("windowfocus", "--sync", window)
+    window_session.focus(window)
     return window
 
 
@@ -132,7 +133,7 @@ class Tags:
         xdotool("key", "Return")
         wait_until("the editor did not move to the name of tag %d" % tag,
                    lambda screen: self.editor_on(screen, tag, 19.05) and not self.editor_on(screen, tag, 12.70))
-        xdotool("type", "--delay", "20", text)
+        type_into_box(text, "the editor on the name of tag %d" % tag)
 
 
 def check_long_name(session):
@@ -283,7 +284,7 @@ def preview_of_print_panel(session, socket, output):
     if not tags.editor_on(screen, 2, 12.70, x_mm=10) or tags.editor_on(screen, 0, 12.70, x_mm=10):
         fail("before the preview the editor is not seen on tag 2's top line alone, left of the print panel")
     click(at(PREVIEW_FIRST))
-    time.sleep(0.2)
+    session.settle()
     click(at(SHEET_PRINT))
     screen = wait_until("シート印刷 with 印刷前にプレビュー ticked opened no preview",
                         lambda screen: preview.shown(screen) or job_ids(socket) != before)
@@ -316,20 +317,14 @@ def preview_of_batch(session, socket, output):
 
     step("the batch dialog with a 25-row table, name and price templates")
     click(session.twips(2880 + 360, 240 + 360))
-    wait_for("no batch dialog", lambda: visible_window(DIALOG))
+    dialog = wait_window(DIALOG)
     focus(DIALOG)
     xdotool("key", "alt+o")
-    wait_for("no file dialog", lambda: visible_window(FILE_DIALOG))
-    time.sleep(0.3)
-    xdotool("type", "--delay", "20", table)
-    xdotool("key", "Return")
-    wait_for("the file dialog stayed", lambda: not visible_window(FILE_DIALOG))
-    focus(DIALOG)
+    choose_file(FILE_DIALOG, table, dialog)
     xdotool("key", "alt+2")
-    xdotool("type", "--delay", "20", "{name}")
+    type_into_box("{name}", "the template of field 2")
     xdotool("key", "alt+6")
-    xdotool("type", "--delay", "20", "{price}")
-    time.sleep(0.3)
+    type_into_box("{price}", "the template of field 6")
 
     step("印刷プレビュー(V) opens the preview over the dialog on page 1 of 3; PageDown and PageUp step "
          "through the pages")

@@ -17,8 +17,8 @@ import subprocess
 import sys
 import time
 
-from window_session import (CAPTION, GREEN, Session, click, close, fail, px, run_in_x_server, shot, step, tw,
-                            visible_window, wait_for, wait_until, window_title, xdotool)
+from window_session import (CAPTION, GREEN, Session, click, close, fail, focus, px, region, run_in_x_server, shot, step,
+                            tw, type_into_box, visible_window, wait_for, wait_until, wait_window, window_title, xdotool)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from printed_page import read_tag_file  # noqa: E402
@@ -56,6 +56,17 @@ def strip_tops(screen):
 def moved_by(before, screen, mm):
     """Whether tag 2's strip, second in `before`, now lies `mm` higher."""
     return any(abs(top - (before[1] - px(mm))) <= 1 for top in strip_tops(screen))
+
+
+def click_and_see(point, box, what):
+    """Clicks the point and waits until the box of the screen (x0, y0, x1, y1) changes."""
+    before = region(shot(), *box)
+    click(point)
+    wait_until(what, lambda screen: region(screen, *box) != before)
+
+
+def around(point, half=8):
+    return point[0] - half, point[1] - half, point[0] + half, point[1] + half
 
 
 try:
@@ -116,19 +127,20 @@ try:
 
     step("a command while the new-sheet question is open is handled, and the question stays")
     click(session.twips(360, 600))
-    wait_for("no new-sheet question", lambda: visible_window("^新規作成$"))
-    if window_title(visible_window("^新規作成$")) != "新規作成":
-        fail("the question's title is %r, not exactly 新規作成" % window_title(visible_window("^新規作成$")))
+    question = wait_window("^新規作成$")
+    if window_title(question) != "新規作成":
+        fail("the question's title is %r, not exactly 新規作成" % window_title(question))
     if send(" 123 _ 1").returncode != 0 or entries()[-1] != "008.bmp":
         fail("the command during the question did not make 008.bmp: %s" % entries())
     if not visible_window("^新規作成$"):
         fail("the new-sheet question closed when the command came")
+    focus(question)
     xdotool("key", "Return")  # No, the default answer
     wait_for("the new-sheet question stays open", lambda: not visible_window("^新規作成$"))
 
     step("Shift+F12 on the keyboard imports; Ctrl+Shift+F12 and other commands do not")
     click(session.tag_point(0, 45, 30))
-    time.sleep(0.3)
+    focus(session.window)
     xdotool("key", "shift+F12")
     wait_for("Shift+F12 did not make 009.bmp", lambda: entries()[-1] == "009.bmp")
     xdotool("key", "ctrl+shift+F12")
@@ -137,7 +149,7 @@ try:
             fail("ostrel-send %s was not answered" % " ".join(command))
     if send("-1_1").returncode != 2:
         fail("ostrel-send took a command beginning with - for a command, not an option")
-    time.sleep(0.5)
+    session.settle()  # Ctrl+Shift+F12 handled
     if entries()[-1] != "009.bmp":
         fail("Ctrl+Shift+F12 or another command imported: %s" % entries())
 
@@ -193,7 +205,7 @@ try:
 
     step("the wheel moves the sheet 30 mm a click")
     click(session.tag_point(0, 45, 30))
-    before = strip_tops(shot())
+    before = strip_tops(session.wait_editor(0, 1))
     if len(before) < 2:
         fail("tag 2's strip is not on the screen")
     xdotool("click", "5")  # towards the user: the sheet goes up
@@ -205,7 +217,6 @@ try:
     for what, place in (("font list", session.twips(240 + 1000, 1320 + 150)),
                         ("size box", session.twips(2640 + 300, 1320 + 150))):
         xdotool("mousemove", *place)
-        time.sleep(0.2)
         xdotool("click", "5")
         wait_until("a wheel click over the %s did not move the sheet up" % what, lambda s: moved_by(before, s, 30))
         xdotool("keydown", "alt", "click", "4", "keyup", "alt")  # Alt+wheel, which the toolkit turns sideways
@@ -214,39 +225,50 @@ try:
     step("over the print panel's printer list the wheel changes no printer")
     printer_file = os.path.join(session.settings, "qvprtostrel")
     remembered = open(printer_file, "rb").read()
-    click(session.twips(2160 + 360, 240 + 360))  # the print button shows the panel, centred
-    time.sleep(0.4)
     panel_left, panel_top = session.x + (session.width - tw(8415)) // 2, session.y + (session.height - tw(5655)) // 2
+
+    def print_panel_shown(screen):
+        """The panel's dark title strip and its green below."""
+        return (screen.pixel(panel_left + 100, panel_top + 24) == (64, 64, 64)
+                and screen.pixel(panel_left + 30, panel_top + 360) == (224, 255, 224))
+
+    click(session.twips(2160 + 360, 240 + 360))  # the print button shows the panel, centred
+    wait_until("the print button did not show the print panel", print_panel_shown)
     xdotool("mousemove", panel_left + tw(2880 + 1700), panel_top + tw(960 + 200))
-    time.sleep(0.2)
-    for wheel in ("5", "4"):  # the sheet ends where it was
-        xdotool("click", wheel)
-        time.sleep(0.3)
+    xdotool("click", "5", "click", "4")  # the sheet ends where it was
+    session.settle()
     click(session.twips(2160 + 360, 240 + 360))  # and hides it
-    time.sleep(0.3)
+    wait_until("the print button did not hide the print panel", lambda screen: not print_panel_shown(screen))
     if open(printer_file, "rb").read() != remembered:
         fail("the wheel over the printer list changed the printer: %r" % open(printer_file, "rb").read())
 
     step("a click on a registered product fills tag 1; 012 and Enter fill tag 2 with its remark")
     click(session.tag_point(1, 45, 30))
-    time.sleep(0.2)
-    click(session.twips(6360 + 615, 240 + 360))  # the delivery sibling's button shows the list
-    time.sleep(0.4)
-    click(session.twips(6360 + 600, 960 + 120))  # the list's first row
-    time.sleep(0.3)
+    session.wait_editor(1, 1)
+    # The list's top, where it lies over the toolbar (below, the sheet's own texts may change).
+    product_list = (*session.twips(6360 + 100, 960 + 100), *session.twips(6360 + 4235, 1800))
+    list_hidden = region(shot(), *product_list)
+    click_and_see(session.twips(6360 + 615, 240 + 360), product_list,  # the delivery sibling's button shows the list
+                  "the delivery sibling's button did not show the registered products")
+    price_1 = (*session.tag_point(1, 46, 43), *session.tag_point(1, 90, 53))
+    click_and_see(session.twips(6360 + 600, 960 + 120), price_1,  # the list's first row
+                  "a click on the first registered product did not fill tag 1's price")
     click(session.twips(6360 + 615, 240 + 360))  # and hides it
-    click(session.twips(6600 + 100, 57 + 127))  # 備考も読込
-    time.sleep(0.2)
+    xdotool("mousemove", *session.twips(9600, 1650))  # off the button, before its tool tip shows
+    wait_until("the delivery sibling's button did not hide the registered products",
+               lambda screen: region(screen, *product_list) == list_hidden)
+    remarks = session.twips(6600 + 100, 57 + 127)
+    click_and_see(remarks, around(remarks), "備考も読込 did not tick")
     click(session.tag_point(2, 45, 30))  # tag 2: its first field
-    time.sleep(0.3)
+    session.wait_editor(2, 1)
     xdotool("key", "Return")  # on to the product name
-    time.sleep(0.2)
-    xdotool("type", "012")
+    session.wait_editor(2, 2)
+    type_into_box("012", "the editor on the product name of tag 2")
     xdotool("key", "Return")
-    time.sleep(0.3)
+    session.wait_editor(2, 3)
     xdotool("key", "Return")  # the editor has moved on to field 3: Enter takes it to field 4
-    time.sleep(0.2)
-    xdotool("type", "Z")
+    session.wait_editor(2, 4)
+    type_into_box("Z", "the editor on field 4 of tag 2")
 
     saved = session.save_sheet("sib")
     sheet = read_tag_file(saved)

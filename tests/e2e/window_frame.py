@@ -9,7 +9,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 from window_session import CAPTION, Session, fail, run_in_x_server, tw, visible_window, wait_for, xdotool
 
@@ -25,9 +24,15 @@ def frame_extents(window):
     return tuple(map(int, numbers)) if len(numbers) == 4 else None
 
 
+def manager_running():
+    """Whether a window manager has said it runs (EWMH: the root window names its check window)."""
+    root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return "window id #" in root
+
+
 try:
     manager = session.spawn(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
+    wait_for("the window manager did not start", manager_running)
     session.start()
     window = visible_window(CAPTION)
     wait_for("the window manager put no frame round the window", lambda: frame_extents(window))

@@ -54,22 +54,43 @@ for _ in $(seq 300); do
 done
 [ -n "$wid" ] || { echo "FAIL: the window did not show" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-sleep 0.5
+# No window manager gives the window the keyboard: given here, and waited for.
+for _ in $(seq 100); do
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  [ "$(xdotool getwindowfocus -f)" = "$wid" ] && break
+  sleep 0.1
+done
+[ "$(xdotool getwindowfocus -f)" = "$wid" ] || { echo "FAIL: the window did not take the keyboard" >&2; exit 1; }
 
-# Places in window pixels: twips at 96 dpi, from the panels' corners.
+# Places in window pixels: twips at 96 dpi, from the panels' corners. Events reach the program in
+# the order they are sent: a click needs no pause before what follows it.
 px() { echo $(( ($1 + 7) / 15 )); }
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.3; }
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 toolbar() { click $(( $(px "$1") + 24 )) 40; }  # the toolbar button whose left edge is at $1 twips
 shot() { import -window "$wid" "$work/shot.png"; }
 count() { python3 "$here/../support/printed_page.py" count "$work/shot.png" "$@"; }
+# Types the text into the box that has the keyboard and checks that the box holds it, read back
+# through the clipboard (which first holds a text of its own): selected whole and copied, the
+# caret then put back at its end. The copy comes after the typed keys, so they have been handled.
+type_and_check() {
+  local marker="(nothing copied $RANDOM$RANDOM)" copied=
+  xdotool type --delay 20 "$1"
+  printf %s "$marker" | xclip -selection clipboard -i >/dev/null 2>&1
+  xdotool key --delay 20 ctrl+a ctrl+c End
+  for _ in $(seq 100); do
+    copied=$(timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null) || copied=$marker
+    [ "$copied" != "$marker" ] && break
+    sleep 0.1
+  done
+  [ "$copied" = "$1" ] || { echo "FAIL: $2 holds '$copied', typed was '$1'" >&2; exit 1; }
+}
 
 # Open the sheet, then save it under a new name: the file panel writes it ("ｗｉｎｄｏｗ").
 toolbar 720
-xdotool type price
+type_and_check price "the open panel's name box"
 xdotool key Return
-sleep 0.3
 toolbar 1440
-xdotool type window
+type_and_check window "the save panel's name box"
 xdotool key Return
 saved=$data/ｗｉｎｄｏｗ
 for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
@@ -79,9 +100,11 @@ for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
 set_x=246 set_y=64
 toolbar 14040
 click $((set_x + $(px 1560) + 20)) $((set_y + $(px 2160) + 9))
-xdotool key ctrl+a type '1,5'
+xdotool key ctrl+a
+type_and_check '1,5' "the left margin"
 click $((set_x + $(px 3000) + 20)) $((set_y + $(px 1200) + 9))
-xdotool key ctrl+a type '2'
+xdotool key ctrl+a
+type_and_check '2' "the top margin"
 click $((set_x + $(px 4200) + 7)) $((set_y + $(px 4440) + 8))
 toolbar 14040
 
@@ -92,11 +115,13 @@ at() { echo $((prt_x + $(px "$1"))) $((prt_y + $(px "$2"))); }
 card_button() { count $(at 2160 2160) $(px 2055) $(px 2775) "$1"; }
 sheet_button() { count $(at 120 2160) $(px 2055) $(px 2775) dark; }
 card_hint() { count $(at 2040 5040) $(px 2295) $(px 495) red; }
-# Open the printer list and take its first or last entry ("Ostrel-A4", "Ostrel-Card").
+# Open the printer list and take its first or last entry ("Ostrel-A4", "Ostrel-Card"), and
+# wait until the program remembers that printer.
 choose() {
   click $(at 4600 1160)
   xdotool key "$1" Return
-  sleep 0.3
+  for _ in $(seq 50); do [ "$(remembered)" = "$2" ] && return 0; sleep 0.1; done
+  fail "choosing the printer list's entry by $1 remembered '$(remembered)', not $2"
 }
 remembered() { head -1 "$HOME/.config/Ostrel28/qvprtostrel" | tr -d '\r'; }
 # The card button shows black letters and its red card only while enabled, and the hint its
@@ -127,11 +152,9 @@ card_offered() {
 }
 
 card_offered no "at start with Ostrel-A4"
-choose End
-[ "$(remembered)" = Ostrel-Card ] || fail "choosing the last entry remembered '$(remembered)'"
+choose End Ostrel-Card
 card_offered yes "Ostrel-Card chosen"
-choose Home
-[ "$(remembered)" = Ostrel-A4 ] || fail "choosing the first entry remembered '$(remembered)'"
+choose Home Ostrel-A4
 card_offered no "Ostrel-A4 chosen after Ostrel-Card"
 
 # Sheet print on the A4 queue, and the same sheet through ostrel-print.
@@ -146,7 +169,7 @@ if [ -f "$cups_dir/out/a4.pdf" ]; then
 fi
 
 # Card print on the card queue: the tag of field 1 selected after the sheet print, tag 0.
-choose End
+choose End Ostrel-Card
 card_offered yes "Ostrel-Card chosen again"
 click $(at 3187 3547)
 python3 "$here/../support/printed_page.py" wait "$cups_dir/out/card.pdf" || fail "no card printed on Ostrel-Card"
