@@ -3,6 +3,7 @@
 # shows, and a termination request closes it so that the settings file is written.
 #   first_start.sh PROGRAM CUPS_SOCKET   (run inside an X server)
 set -euo pipefail
+. "$(dirname "$0")/../support/type_and_check.sh"
 program=$1
 export CUPS_SERVER=$2
 home=$(mktemp -d)
@@ -30,22 +31,6 @@ wait_for_window() {
   echo "$id"
 }
 
-# Types the text into the box that has the keyboard and waits until the box holds it, read back
-# through the clipboard (which first holds a text of its own): selected whole and copied, the caret
-# then put back at its end. The copy comes after the typed keys, so they have all been handled.
-type_and_check() {
-  local marker="(nothing copied $RANDOM$RANDOM)" copied=
-  xdotool type --delay 80 "$1"
-  printf %s "$marker" | xclip -selection clipboard -i >/dev/null 2>&1
-  xdotool key --delay 20 ctrl+a ctrl+c End
-  for _ in $(seq 100); do
-    copied=$(timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null) || copied=$marker
-    [ "$copied" != "$marker" ] && break
-    sleep 0.1
-  done
-  [ "$copied" = "$1" ] || fail "the editor holds '$copied', typed was '$1'"
-}
-
 # Starts the program, waits for its window, types the text given (if any) into the editor, where
 # the program starts it, and ends it with the signal in $signal (TERM by default): it must close
 # without asking anything.
@@ -57,7 +42,7 @@ start_and_close() {
   if [ $# -gt 0 ]; then
     # No window manager gives the window the keyboard.
     xdotool mousemove --window "$window" 400 300 windowfocus --sync "$window"
-    type_and_check "$1"
+    type_and_check "$1" "the editor" 80 || fail "the editor does not hold what was typed"
   fi
   kill "-${signal:-TERM}" "$pid"
   wait "$pid" || fail "the program did not end cleanly on SIG${signal:-TERM}"

@@ -69,28 +69,14 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 toolbar() { click $(( $(px "$1") + 24 )) 40; }  # the toolbar button whose left edge is at $1 twips
 shot() { import -window "$wid" "$work/shot.png"; }
 count() { python3 "$here/../support/printed_page.py" count "$work/shot.png" "$@"; }
-# Types the text into the box that has the keyboard and checks that the box holds it, read back
-# through the clipboard (which first holds a text of its own): selected whole and copied, the
-# caret then put back at its end. The copy comes after the typed keys, so they have been handled.
-type_and_check() {
-  local marker="(nothing copied $RANDOM$RANDOM)" copied=
-  xdotool type --delay 20 "$1"
-  printf %s "$marker" | xclip -selection clipboard -i >/dev/null 2>&1
-  xdotool key --delay 20 ctrl+a ctrl+c End
-  for _ in $(seq 100); do
-    copied=$(timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null) || copied=$marker
-    [ "$copied" != "$marker" ] && break
-    sleep 0.1
-  done
-  [ "$copied" = "$1" ] || { echo "FAIL: $2 holds '$copied', typed was '$1'" >&2; exit 1; }
-}
+. "$here/../support/type_and_check.sh"
 
 # Open the sheet, then save it under a new name: the file panel writes it ("ｗｉｎｄｏｗ").
 toolbar 720
-type_and_check price "the open panel's name box"
+type_and_check price "the open panel's name box" || exit 1
 xdotool key Return
 toolbar 1440
-type_and_check window "the save panel's name box"
+type_and_check window "the save panel's name box" || exit 1
 xdotool key Return
 saved=$data/ｗｉｎｄｏｗ
 for _ in $(seq 50); do [ -f "$saved" ] && break; sleep 0.1; done
@@ -101,10 +87,10 @@ set_x=246 set_y=64
 toolbar 14040
 click $((set_x + $(px 1560) + 20)) $((set_y + $(px 2160) + 9))
 xdotool key ctrl+a
-type_and_check '1,5' "the left margin"
+type_and_check '1,5' "the left margin" || exit 1
 click $((set_x + $(px 3000) + 20)) $((set_y + $(px 1200) + 9))
 xdotool key ctrl+a
-type_and_check '2' "the top margin"
+type_and_check '2' "the top margin" || exit 1
 click $((set_x + $(px 4200) + 7)) $((set_y + $(px 4440) + 8))
 toolbar 14040
 
