@@ -1,9 +1,8 @@
 #include "shell/closing.h"
 
-#include "settings/data_locations.h"
-
 #include "document/tag_file.h"
 #include "services/prompter.h"
+#include "settings/data_locations.h"
 #include "shell/startup.h"
 #include "text/text_file.h"
 

@@ -232,9 +232,12 @@ bool OpenFileReplacement(QSaveFile& file, QIODevice::OpenMode mode) {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   const QByteArray name = QFile::encodeName(path);
+  // The file keeps its mode; a new one gets the mode the user's file-creation mask leaves.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  mode_t mode = 0666 & ~mask;
   // What stands under the name itself: nothing, a regular file that may be written to, or a
   // link, which the rename replaces and nothing is written through.
-  mode_t mode = 0666;
   struct stat status {};
   if (::lstat(name.constData(), &status) == 0) {
     if (S_ISREG(status.st_mode)) {
@@ -258,14 +261,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     written = put > 0;
     done += std::max<ssize_t>(put, 0);
   }
-  if (S_ISREG(status.st_mode)) {
-    written = written && ::fchmod(descriptor, mode) == 0;
-  } else {
-    // As a new file is made: the mode the user's file-creation mask leaves.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    written = written && ::fchmod(descriptor, mode & ~mask) == 0;
-  }
+  written = written && ::fchmod(descriptor, mode) == 0;
   written = ::fsync(descriptor) == 0 && written;
   written = ::close(descriptor) == 0 && written;
   if (!written || ::rename(temporary.constData(), name.constData()) != 0) {
